@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include <vips/vips8>
+
+namespace tavolux {
+
+// Larger images are refused before decoding: 2^28 pixels (16384 × 16384) covers every camera and
+// most stitched panoramas, while a forged header cannot make one photo claim gigabytes.
+constexpr std::int64_t max_photo_pixels = std::int64_t{1} << 28;
+
+// A photo as the file stores it, before it is turned upright.
+struct StoredPhoto {
+  vips::VImage image;   // possibly reduced while loading, not yet decoded (pixels load on demand)
+  int orientation = 1;  // EXIF orientation, 1-8
+  int full_width = 0;   // upright size at full resolution
+  int full_height = 0;
+};
+
+// Opens `path`, picks the decoder from the file's signature (else its extension) and reads the
+// header. `max_shrink` as for decode_oriented. Errors: "open …", "read …", "decode …".
+std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path, double max_shrink,
+                                                         VipsAccess access);
+
+// Whether EXIF orientation `orientation` exchanges width and height.
+bool swaps_sides(int orientation);
+
+// Applies the mirroring and quarter turns that make a stored image with `orientation` upright.
+vips::VImage turn_upright(const vips::VImage& image, int orientation);
+
+// The text of the libvips failure just caught, taken out of libvips' error buffer.
+std::string vips_failure_text(const vips::VError& error);
+
+}  // namespace tavolux
