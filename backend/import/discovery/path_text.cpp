@@ -1,0 +1,36 @@
+#include "import/discovery/path_text.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace tavolux {
+
+namespace {
+
+using GlibText = std::unique_ptr<gchar, decltype(&g_free)>;
+
+}  // namespace
+
+std::string path_text(const std::filesystem::path& path) {
+  const std::string& bytes = path.native();
+  GlibText valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), g_free);
+  return std::string(valid.get());
+}
+
+std::optional<std::string> lower_case(std::string_view text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    return std::nullopt;
+  }
+  GlibText lower(g_utf8_strdown(text.data(), static_cast<gssize>(text.size())), g_free);
+  return std::string(lower.get());
+}
+
+std::optional<std::string> extension_of(const std::filesystem::path& path) {
+  std::string name = path.filename().native();
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+}  // namespace tavolux

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tavolux {
+
+// The system's description of an errno value.
+std::string system_error_text(int error_number);
+
+// Reads the whole file into `bytes`. Returns 0, or the errno value of the failure.
+int read_whole_file(const std::filesystem::path& path, std::string& bytes);
+
+}  // namespace tavolux

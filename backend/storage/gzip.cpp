@@ -1,0 +1,114 @@
+#include "storage/gzip.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tavolux {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 10> gzip_header = {0x1F, 0x8B, 0x08, 0x00, 0x00,
+                                                      0x00, 0x00, 0x00, 0x00, 0xFF};
+constexpr int compression_level = 6;
+constexpr int raw_deflate_window_bits = -15;
+constexpr int gzip_window_bits = 16 + 15;
+constexpr std::size_t chunk_size = 1 << 16;
+// zlib counts input in uInt; longer texts are fed in pieces.
+constexpr std::size_t max_input_piece = std::numeric_limits<uInt>::max();
+
+std::string zlib_failure(const z_stream& stream, int code) {
+  return stream.msg ? stream.msg : zError(code);
+}
+
+void put_le32(std::array<std::uint8_t, 8>& out, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+GzipWriter::GzipWriter(ByteSink sink) : sink_(std::move(sink)), buffer_(chunk_size) {
+  ready_ = deflateInit2(&stream_, compression_level, Z_DEFLATED, raw_deflate_window_bits, 8,
+                        Z_DEFAULT_STRATEGY) == Z_OK;
+  crc_ = crc32_z(0, nullptr, 0);
+}
+
+GzipWriter::~GzipWriter() {
+  if (ready_) deflateEnd(&stream_);
+}
+
+std::string GzipWriter::drain(int flush) {
+  int code = Z_OK;
+  do {
+    stream_.next_out = buffer_.data();
+    stream_.avail_out = static_cast<uInt>(buffer_.size());
+    code = deflate(&stream_, flush);
+    if (code == Z_STREAM_ERROR) return zlib_failure(stream_, code);
+    std::size_t produced = buffer_.size() - stream_.avail_out;
+    if (produced > 0) {
+      if (std::string failure = sink_({buffer_.data(), produced}); !failure.empty()) {
+        return failure;
+      }
+    }
+  } while (stream_.avail_out == 0);
+  return {};
+}
+
+std::string GzipWriter::compress(std::string_view text) {
+  if (!ready_) return zlib_failure(stream_, Z_MEM_ERROR);
+  if (std::string failure = sink_(gzip_header); !failure.empty()) return failure;
+  const auto* bytes = reinterpret_cast<const Bytef*>(text.data());
+  crc_ = crc32_z(crc_, bytes, text.size());
+  size_ = static_cast<std::uint32_t>(text.size());  // the trailer keeps the length mod 2^32
+  for (std::size_t at = 0; at < text.size(); at += max_input_piece) {
+    stream_.next_in = const_cast<Bytef*>(bytes + at);
+    stream_.avail_in = static_cast<uInt>(std::min(max_input_piece, text.size() - at));
+    if (std::string failure = drain(Z_NO_FLUSH); !failure.empty()) return failure;
+  }
+  return {};
+}
+
+std::string GzipWriter::finish() {
+  if (std::string failure = drain(Z_FINISH); !failure.empty()) return failure;
+  std::array<std::uint8_t, 8> trailer{};
+  put_le32(trailer, 0, static_cast<std::uint32_t>(crc_));
+  put_le32(trailer, 4, size_);
+  return sink_(trailer);
+}
+
+std::string gunzip_first_member(std::string_view bytes, std::string& text) {
+  z_stream stream{};
+  if (int code = inflateInit2(&stream, gzip_window_bits); code != Z_OK) {
+    return zlib_failure(stream, code);
+  }
+  text.clear();
+  std::vector<char> buffer(chunk_size);
+  std::size_t fed = 0;
+  std::string failure;
+  for (;;) {
+    if (stream.avail_in == 0 && fed < bytes.size()) {
+      std::size_t piece = std::min(max_input_piece, bytes.size() - fed);
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + fed));
+      stream.avail_in = static_cast<uInt>(piece);
+      fed += piece;
+    }
+    stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    stream.avail_out = static_cast<uInt>(buffer.size());
+    int code = inflate(&stream, Z_NO_FLUSH);
+    text.append(buffer.data(), buffer.size() - stream.avail_out);
+    if (code == Z_STREAM_END) break;  // bytes after the first member are ignored
+    if (code == Z_BUF_ERROR) {
+      // No progress was possible: the input ended before the stream did.
+      failure = "unexpected end of file";
+      break;
+    }
+    if (code != Z_OK) {
+      failure = zlib_failure(stream, code == Z_NEED_DICT ? Z_DATA_ERROR : code);
+      break;
+    }
+  }
+  inflateEnd(&stream);
+  return failure;
+}
+
+}  // namespace tavolux

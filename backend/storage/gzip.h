@@ -1,0 +1,47 @@
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavolux {
+
+// Takes bytes and returns the description of a failure, or an empty string.
+using ByteSink = std::function<std::string(std::span<const std::uint8_t>)>;
+
+// Writes one gzip member (fixed header without name or time, raw deflate at level 6, CRC-32 and
+// length trailer) in two steps, so that a caller can tell a failure while compressing from one
+// while finishing. Each step returns the sink's or the compressor's failure, or "".
+class GzipWriter {
+ public:
+  explicit GzipWriter(ByteSink sink);
+  ~GzipWriter();
+  GzipWriter(const GzipWriter&) = delete;
+  GzipWriter& operator=(const GzipWriter&) = delete;
+
+  // The header and every piece of deflate data that is ready before the end of the stream.
+  std::string compress(std::string_view text);
+  // The remaining deflate data and the trailer.
+  std::string finish();
+
+ private:
+  std::string drain(int flush);
+
+  ByteSink sink_;
+  z_stream stream_{};
+  bool ready_ = false;
+  std::vector<std::uint8_t> buffer_;
+  uLong crc_ = 0;
+  std::uint32_t size_ = 0;
+};
+
+// Inflates the first gzip member of `bytes` into `text`, checking its CRC and length. Returns the
+// decompressor's description of a failure, or "".
+std::string gunzip_first_member(std::string_view bytes, std::string& text);
+
+}  // namespace tavolux

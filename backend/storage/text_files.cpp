@@ -1,0 +1,50 @@
+#include "storage/text_files.h"
+
+#include "storage/file_io.h"
+#include "storage/gzip.h"
+#include "storage/replacing_file.h"
+#include "storage/utf8_check.h"
+
+namespace tavolux {
+
+namespace {
+
+bool starts_as_gzip(const std::string& bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+         static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+}  // namespace
+
+Reply read_text(const std::string& path) {
+  std::string bytes;
+  if (int failure = read_whole_file(path, bytes); failure != 0) {
+    return Reply::error("read " + path + ": " + system_error_text(failure));
+  }
+  if (starts_as_gzip(bytes)) {
+    std::string text;
+    std::string failure = gunzip_first_member(bytes, text);
+    if (failure.empty()) failure = utf8_problem(text).value_or("");
+    if (!failure.empty()) return Reply::error("decompress " + path + ": " + failure);
+    return Reply::value(std::move(text));
+  }
+  if (auto problem = utf8_problem(bytes)) return Reply::error("decode " + path + ": " + *problem);
+  return Reply::value(std::move(bytes));
+}
+
+Reply save_text(const std::string& path, const std::string& contents) {
+  ReplacingFile file;
+  if (std::string failure = file.open(path); !failure.empty()) {
+    return Reply::error("create " + path + ": " + failure);
+  }
+  GzipWriter gzip([&file](std::span<const std::uint8_t> bytes) { return file.write(bytes); });
+  if (std::string failure = gzip.compress(contents); !failure.empty()) {
+    return Reply::error("compress " + path + ": " + failure);
+  }
+  std::string failure = gzip.finish();
+  if (failure.empty()) failure = file.commit();
+  if (!failure.empty()) return Reply::error("write " + path + ": " + failure);
+  return Reply::value(nullptr);
+}
+
+}  // namespace tavolux
