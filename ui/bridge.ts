@@ -1,0 +1,361 @@
+// The page's only way to the native program: backend commands, events, dialogs and the window.
+//
+// Commands travel as JSON text through the web view's message handler "tavolux"; the reply is JSON
+// text too, so numbers and key order arrive exactly as the backend wrote them. Commands that answer
+// with raw bytes cannot use that channel and are posted to the program's own URL scheme instead.
+// Shell services (dialogs, window, version, theme) use the message handler "tavoluxShell".
+// Events arrive in batches through `window.__tavoluxReceive`, which the program calls.
+
+export type CommandArgs = Record<string, unknown>;
+
+/** Commands whose successful reply is raw bytes (a PNG file) rather than JSON. */
+const BYTES_COMMANDS: ReadonlySet<string> = new Set(['preview_collage']);
+
+/** Where byte-replying commands are posted, on the page's own origin. */
+export const COMMAND_URL_PREFIX = '/__command/';
+
+interface MessageHandler {
+  postMessage(message: string): Promise<unknown>;
+}
+
+interface NativeEvent {
+  event: string;
+  payload: unknown;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> };
+    __tavoluxReceive?: (batch: NativeEvent[]) => void;
+    /** Set by the test build of the program before the page loads. */
+    __tavoluxAutomation?: boolean;
+    /** The bridge itself, for WebDriver scripts in the test build. */
+    tavolux?: typeof bridge;
+  }
+}
+
+/** The plain message of a failed call: the backend's string, whatever wrapped it on the way. */
+function messageOf(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+async function post(handlerName: string, message: object): Promise<unknown> {
+  const handler = window.webkit?.messageHandlers?.[handlerName];
+  if (!handler) throw 'the native program is not available';
+  let replyText: unknown;
+  try {
+    replyText = await handler.postMessage(JSON.stringify(message));
+  } catch (error) {
+    throw messageOf(error);
+  }
+  return typeof replyText === 'string' ? JSON.parse(replyText) : null;
+}
+
+async function postForBytes(command: string, args: CommandArgs): Promise<unknown> {
+  let response: Response;
+  try {
+    response = await fetch(COMMAND_URL_PREFIX + encodeURIComponent(command), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(args),
+    });
+  } catch (error) {
+    throw messageOf(error);
+  }
+  if (!response.ok) throw await response.text();
+  if (response.headers.get('Content-Type')?.startsWith('application/json')) {
+    return JSON.parse(await response.text());
+  }
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+/**
+ * Calls a backend command. Resolves to its JSON result (null for commands without one), or to a
+ * Uint8Array for commands that reply with bytes (`preview_collage`: a PNG file). Rejects with the
+ * backend's plain message string.
+ */
+export function invoke<T = unknown>(command: string, args: CommandArgs = {}): Promise<T> {
+  const reply = BYTES_COMMANDS.has(command)
+    ? postForBytes(command, args)
+    : post('tavolux', { command, args });
+  return reply as Promise<T>;
+}
+
+function shell<T>(channel: string, args: object = {}): Promise<T> {
+  return post('tavoluxShell', { channel, args }) as Promise<T>;
+}
+
+// ---- Events -------------------------------------------------------------------------------------
+
+type Handler = (payload: never) => void;
+const listeners = new Map<string, Set<Handler>>();
+
+/** Subscribes to a named event; returns the function that unsubscribes. */
+export function listen<T = unknown>(event: string, handler: (payload: T) => void): () => void {
+  let set = listeners.get(event);
+  if (!set) {
+    set = new Set();
+    listeners.set(event, set);
+  }
+  const entry = handler as Handler;
+  set.add(entry);
+  return () => {
+    set.delete(entry);
+  };
+}
+
+function deliver(batch: NativeEvent[]): void {
+  for (const { event, payload } of batch) {
+    // A copy, so a handler that unsubscribes does not disturb this delivery.
+    for (const handler of [...(listeners.get(event) ?? [])]) {
+      try {
+        handler(payload as never);
+      } catch (error) {
+        // One failing listener must not keep the event from the others; the page still sees it.
+        queueMicrotask(() => {
+          throw error;
+        });
+      }
+    }
+  }
+}
+
+window.__tavoluxReceive = deliver;
+
+// ---- Dialogs ------------------------------------------------------------------------------------
+
+export interface DialogFilter {
+  name: string;
+  /** Extensions without the dot, e.g. ["jpg", "png"]. */
+  extensions: string[];
+}
+
+export interface OpenDialogOptions {
+  title?: string;
+  /** Several files may be chosen; the result is then an array. */
+  multiple?: boolean;
+  /** Choose one folder instead of files. */
+  directory?: boolean;
+  filters?: DialogFilter[];
+  /** Folder, or file, the dialog starts at. */
+  defaultPath?: string;
+}
+
+export interface SaveDialogOptions {
+  title?: string;
+  filters?: DialogFilter[];
+  /** Suggested file: a full path, or just a name. */
+  defaultPath?: string;
+}
+
+export type MessageKind = 'info' | 'warning' | 'error';
+
+export interface MessageOptions {
+  /** Defaults to "Tavolux". */
+  title?: string;
+  kind?: MessageKind;
+}
+
+/** Native open dialog. Resolves to null when cancelled. */
+export function openDialog(
+  options: OpenDialogOptions & { multiple: true },
+): Promise<string[] | null>;
+export function openDialog(
+  options?: OpenDialogOptions & { multiple?: false },
+): Promise<string | null>;
+export async function openDialog(
+  options: OpenDialogOptions = {},
+): Promise<string[] | string | null> {
+  const paths = await shell<string[] | null>('dialog_open', options);
+  if (paths === null || options.multiple) return paths;
+  return paths[0] ?? null;
+}
+
+/** Native save dialog. Resolves to the chosen path, or null when cancelled. */
+export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  return shell<string | null>('dialog_save', options);
+}
+
+type Buttons = 'ok' | 'okCancel' | 'yesNo';
+
+function messageDialog(text: string, buttons: Buttons, options: MessageOptions): Promise<boolean> {
+  return shell<boolean>('dialog_message', {
+    text,
+    buttons,
+    title: options.title ?? 'Tavolux',
+    kind: options.kind ?? 'info',
+  });
+}
+
+/** Native notice with an OK button. */
+export async function message(text: string, options: MessageOptions = {}): Promise<void> {
+  await messageDialog(text, 'ok', options);
+}
+
+/** Native Yes/No question; true for Yes. */
+export function ask(text: string, options: MessageOptions = {}): Promise<boolean> {
+  return messageDialog(text, 'yesNo', options);
+}
+
+/** Native OK/Cancel question; true for OK. */
+export function confirm(text: string, options: MessageOptions = {}): Promise<boolean> {
+  return messageDialog(text, 'okCancel', options);
+}
+
+// ---- Application and window ---------------------------------------------------------------------
+
+/** The program's version, e.g. "0.1.1". */
+export function getVersion(): Promise<string> {
+  return shell<string>('app_version');
+}
+
+/** Opens an http, https, mailto or tel address with the desktop's default handler. */
+export async function openUrl(url: string): Promise<void> {
+  await shell('open_url', { url });
+}
+
+/** Closes the window, which ends the program. */
+export async function destroyWindow(): Promise<void> {
+  await shell('window_destroy');
+}
+
+export interface CloseRequestedEvent {
+  /** Keeps the window open; the handler may destroy it later with `destroyWindow`. */
+  preventDefault(): void;
+  readonly defaultPrevented: boolean;
+}
+
+type CloseHandler = (event: CloseRequestedEvent) => void | Promise<void>;
+const closeHandlers = new Set<CloseHandler>();
+
+async function answerCloseRequest(): Promise<void> {
+  let prevented = false;
+  const event: CloseRequestedEvent = {
+    preventDefault: () => {
+      prevented = true;
+    },
+    get defaultPrevented() {
+      return prevented;
+    },
+  };
+  for (const handler of [...closeHandlers]) {
+    try {
+      await handler(event);
+    } catch (error) {
+      queueMicrotask(() => {
+        throw error;
+      });
+    }
+  }
+  await shell('close_answer', { close: !prevented });
+}
+
+listen('close-requested', () => {
+  void answerCloseRequest();
+});
+
+/**
+ * Asks to hear about the user closing the window. While at least one handler is registered the
+ * program holds every close request until the handlers have run; the window closes unless one of
+ * them called `preventDefault()`. Rejects when the program refuses the guard.
+ */
+export async function onCloseRequested(handler: CloseHandler): Promise<() => void> {
+  closeHandlers.add(handler);
+  if (closeHandlers.size === 1) {
+    try {
+      await shell('close_guard', { enabled: true });
+    } catch (error) {
+      closeHandlers.delete(handler);
+      throw error;
+    }
+  }
+  return () => {
+    if (closeHandlers.delete(handler) && closeHandlers.size === 0) {
+      void shell('close_guard', { enabled: false }).catch(() => undefined);
+    }
+  };
+}
+
+// ---- Files dragged onto the window --------------------------------------------------------------
+
+export interface DragPosition {
+  /** CSS pixels from the page's top-left corner. */
+  x: number;
+  y: number;
+}
+
+export type DragDropEvent =
+  | { type: 'enter'; paths: string[]; position: DragPosition }
+  | { type: 'over'; position: DragPosition }
+  | { type: 'drop'; paths: string[]; position: DragPosition }
+  | { type: 'leave' };
+
+interface DragPayload {
+  paths?: string[];
+  position?: DragPosition;
+}
+
+/** Follows files and folders dragged from other programs onto the window. */
+export function onDragDropEvent(handler: (event: DragDropEvent) => void): () => void {
+  const origin = { x: 0, y: 0 };
+  const unlisteners = [
+    listen<DragPayload>('drag-enter', (p) =>
+      handler({ type: 'enter', paths: p.paths ?? [], position: p.position ?? origin }),
+    ),
+    listen<DragPayload>('drag-over', (p) =>
+      handler({ type: 'over', position: p.position ?? origin }),
+    ),
+    listen<DragPayload>('drag-drop', (p) =>
+      handler({ type: 'drop', paths: p.paths ?? [], position: p.position ?? origin }),
+    ),
+    listen('drag-leave', () => handler({ type: 'leave' })),
+  ];
+  return () => unlisteners.forEach((unlisten) => unlisten());
+}
+
+// ---- Desktop theme ------------------------------------------------------------------------------
+
+export type SystemTheme = 'light' | 'dark';
+
+/** The desktop's light or dark preference ("light" when it states none). */
+export function getSystemTheme(): Promise<SystemTheme> {
+  return shell<SystemTheme>('system_theme');
+}
+
+/**
+ * Keeps `data-system-theme` on the root element equal to the desktop's preference, for styles that
+ * want to follow it. Returns the function that stops following.
+ */
+export function followSystemTheme(root: HTMLElement = document.documentElement): () => void {
+  let changed = false;
+  const unlisten = listen<SystemTheme>('system-theme-changed', (theme) => {
+    changed = true;
+    root.dataset.systemTheme = theme;
+  });
+  getSystemTheme().then(
+    (theme) => {
+      if (!changed) root.dataset.systemTheme = theme;
+    },
+    () => undefined,
+  );
+  return unlisten;
+}
+
+const bridge = {
+  invoke,
+  listen,
+  openDialog,
+  saveDialog,
+  message,
+  ask,
+  confirm,
+  getVersion,
+  openUrl,
+  destroyWindow,
+  onCloseRequested,
+  onDragDropEvent,
+  getSystemTheme,
+};
+
+if (window.__tavoluxAutomation) window.tavolux = bridge;

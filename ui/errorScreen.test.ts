@@ -1,0 +1,86 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { beforeEach, describe, expect, it } from 'vitest';
+
+const html = readFileSync(join(import.meta.dirname, 'index.html'), 'utf8');
+// The classic (non-module) inline script of the entry page: the error screen.
+const inlineScript = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+
+function install(): void {
+  new Function(inlineScript[0])();
+}
+
+function rejection(reason: unknown): Event {
+  const event = new Event('unhandledrejection');
+  Object.defineProperty(event, 'reason', { value: reason });
+  return event;
+}
+
+function screen(): HTMLPreElement {
+  const blocks = document.body.querySelectorAll('pre');
+  expect(blocks).toHaveLength(1);
+  expect(document.body.children).toHaveLength(1);
+  return blocks[0];
+}
+
+const withStack = (message: string, stack: string | undefined) => {
+  const error = new Error(message);
+  Object.defineProperty(error, 'stack', { value: stack });
+  return error;
+};
+
+describe('start-up error screen', () => {
+  beforeEach(() => {
+    document.body.innerHTML = '<div id="app"><p>editor</p></div>';
+  });
+
+  it('is the only classic inline script and sits before the page script', () => {
+    expect(inlineScript).toHaveLength(1);
+    expect(html.indexOf('<script>')).toBeLessThan(html.indexOf('<script type="module"'));
+  });
+
+  it.each([
+    [
+      'an error with a stack',
+      withStack('boom', 'Error: boom\n    at <anonymous> & more'),
+      'Error: boom\n    at <anonymous> & more',
+    ],
+    ['an error without a stack', withStack('no <stack>', undefined), 'no <stack>'],
+  ])('replaces the page with %s', (_, error, text) => {
+    install();
+    window.dispatchEvent(new ErrorEvent('error', { error, message: 'Uncaught' }));
+    const pre = screen();
+    expect(pre.textContent).toBe(`Tavolux could not start.\n\n${text}`);
+    // Markup in the text stays text.
+    expect(pre.children).toHaveLength(0);
+  });
+
+  it.each([
+    [
+      'a rejected error uses its stack',
+      withStack('x', 'Error: x\n  at load'),
+      'Error: x\n  at load',
+    ],
+    ['a rejected string is shown as is', 'read <autosave> & fail', 'read <autosave> & fail'],
+    ['a rejection without a reason', undefined, 'Unknown startup error'],
+  ])('for unhandled rejections: %s', (_, reason, text) => {
+    install();
+    window.dispatchEvent(rejection(reason));
+    expect(screen().textContent).toBe(`Tavolux could not start.\n\n${text}`);
+  });
+
+  it('draws the block in the error colours on the window background', () => {
+    install();
+    window.dispatchEvent(rejection('x'));
+    const style = screen().style;
+    expect(style.margin).toBe('0px');
+    expect(style.padding).toBe('24px');
+    expect(style.minHeight).toBe('100vh');
+    expect(style.background).toContain('rgb(27, 29, 33)');
+    expect(style.color).toBe('rgb(255, 180, 180)');
+    expect(style.whiteSpace).toBe('pre-wrap');
+    expect(style.font).toContain('monospace');
+    expect(style.fontSize).toBe('14px');
+    expect(style.lineHeight).toBe('1.5');
+  });
+});

@@ -1,0 +1,6 @@
+import { createApp } from 'vue';
+import App from './App.vue';
+import { followSystemTheme } from './bridge';
+
+followSystemTheme();
+createApp(App).mount('#app');

@@ -1,0 +1,34 @@
+import { defineConfig } from 'vitest/config';
+import vue from '@vitejs/plugin-vue';
+
+export default defineConfig({
+  plugins: [vue()],
+  // Served from the program's own URL scheme at the origin's root.
+  base: '/',
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The web view is a current WebKit; no legacy transforms.
+    target: 'es2022',
+    assetsInlineLimit: 0,
+  },
+  worker: { format: 'es' },
+  test: {
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: 'page',
+          environment: 'jsdom',
+          include: ['**/*.test.ts'],
+          exclude: ['arrange/**', 'node_modules/**', 'dist/**'],
+        },
+      },
+      {
+        extends: true,
+        // The arrangement engine is plain computation, shared with the layout worker.
+        test: { name: 'arrange', environment: 'node', include: ['arrange/**/*.test.ts'] },
+      },
+    ],
+  },
+});
