@@ -164,6 +164,7 @@ export function openDialog(
 export function openDialog(
   options?: OpenDialogOptions & { multiple?: false },
 ): Promise<string | null>;
+export function openDialog(options?: OpenDialogOptions): Promise<string[] | string | null>;
 export async function openDialog(
   options: OpenDialogOptions = {},
 ): Promise<string[] | string | null> {
