@@ -1,0 +1,221 @@
+/**
+ * Minimum-cost perfect matching of n rows to n columns (Hungarian algorithm,
+ * O(n³) form with row and column potentials). `cost` is row-major, n × n.
+ * Returns each row's column.
+ *
+ * Layouts must come out identical on every run, so this keeps the textbook
+ * arithmetic and its tie rule (strict comparisons: the lowest column wins)
+ * and only leaves out work whose result is already known:
+ * - a free column's pending `minv -= delta` is applied during the next scan,
+ *   the same subtraction where the value is next read (the last one of a
+ *   row's search is never read and is dropped);
+ * - potentials move only for the columns visited so far, kept in a list;
+ * - a zero delta changes nothing and is skipped;
+ * - a row whose costs equal those of a row already scanned since the last
+ *   nonzero delta, with a potential no greater, cannot lower any `minv`
+ *   (rounding is monotonic), so its scan is replaced by asking a tournament
+ *   tree over `minv` for the minimum, lowest column first among equals.
+ *   Photos of the same shape without faces make many such rows.
+ */
+export function solveAssignmentFlat(cost: Float64Array, n: number): Int32Array {
+  const u = new Float64Array(n + 1);
+  const v = new Float64Array(n + 1);
+  const minv = new Float64Array(n + 1);
+  const p = new Int32Array(n + 1);
+  const way = new Int32Array(n + 1);
+  const used = new Uint8Array(n + 1);
+  const visited = new Int32Array(n + 1);
+  const improved = new Int32Array(n + 1);
+  const tree = new MinTree(n + 1, minv, used);
+
+  const rowClass = identicalRowClasses(cost, n);
+  const classCount = rowClass.reduce((most, c) => Math.max(most, c + 1), 0);
+  // Per class: the epoch of its last scan and the largest potential scanned in that epoch.
+  // An epoch ends with every nonzero subtraction from minv.
+  const scannedEpoch = new Int32Array(classCount).fill(-1);
+  const scannedU = new Float64Array(classCount);
+  let epoch = 0;
+
+  for (let i = 1; i <= n; i++) {
+    p[0] = i;
+    let j0 = 0;
+    minv.fill(Infinity);
+    used.fill(0);
+    let visitedCount = 0;
+    let pending = 0;
+    epoch++;
+    do {
+      used[j0] = 1;
+      visited[visitedCount++] = j0;
+      tree.update(j0);
+      const i0 = p[j0];
+      const ui0 = u[i0];
+      const rowKind = rowClass[i0 - 1];
+      let delta = Infinity;
+      let j1 = -1;
+      if (pending === 0 && scannedEpoch[rowKind] === epoch && ui0 <= scannedU[rowKind]) {
+        j1 = tree.best();
+        if (j1 > 0) delta = minv[j1];
+      } else {
+        const row = (i0 - 1) * n - 1; // cost[row + j] is column j (1-based)
+        let improvedCount = 0;
+        for (let j = 1; j <= n; j++) {
+          if (used[j] !== 0) continue;
+          let m = minv[j] - pending;
+          const cur = cost[row + j] - ui0 - v[j];
+          if (cur < m) {
+            m = cur;
+            way[j] = j0;
+            improved[improvedCount++] = j;
+          }
+          minv[j] = m;
+          if (m < delta) {
+            delta = m;
+            j1 = j;
+          }
+        }
+        if (pending !== 0) epoch++;
+        if (scannedEpoch[rowKind] !== epoch || ui0 > scannedU[rowKind]) {
+          scannedEpoch[rowKind] = epoch;
+          scannedU[rowKind] = ui0;
+        }
+        if (j0 === 0 || pending !== 0 || improvedCount * 8 > n) tree.invalidate();
+        else for (let k = 0; k < improvedCount; k++) tree.update(improved[k]);
+      }
+      if (j1 < 0 || !(delta < Infinity)) throw new RangeError('assignment costs must be finite numbers');
+      if (delta !== 0) {
+        for (let k = 0; k < visitedCount; k++) {
+          const j = visited[k];
+          u[p[j]] += delta;
+          v[j] -= delta;
+        }
+      }
+      pending = delta;
+      j0 = j1;
+    } while (p[j0] !== 0);
+    do {
+      const j1 = way[j0];
+      p[j0] = p[j1];
+      j0 = j1;
+    } while (j0 !== 0);
+  }
+
+  const columnOfRow = new Int32Array(n).fill(-1);
+  for (let j = 1; j <= n; j++) if (p[j] > 0) columnOfRow[p[j] - 1] = j - 1;
+  return columnOfRow;
+}
+
+/** Same as solveAssignmentFlat for a square matrix given as rows (photos) of columns (cells). */
+export function solveAssignment(cost: readonly (readonly number[])[]): number[] {
+  const n = cost.length;
+  const flat = new Float64Array(n * n);
+  cost.forEach((row, i) => {
+    if (row.length !== n) throw new RangeError('the cost matrix must be square');
+    flat.set(row, i * n);
+  });
+  return Array.from(solveAssignmentFlat(flat, n));
+}
+
+/**
+ * Numbers the rows so that rows with equal costs share a number. Rows are
+ * bucketed by a hash of their bits and then compared value by value.
+ */
+function identicalRowClasses(cost: Float64Array, n: number): Int32Array {
+  const words = new Uint32Array(cost.buffer, cost.byteOffset, n * n * 2);
+  const classes = new Int32Array(n);
+  const firstRowOfClass: number[] = [];
+  const classesByHash = new Map<number, number[]>();
+  for (let i = 0; i < n; i++) {
+    let hash = 0x811c9dc5;
+    for (let k = i * n * 2, end = k + n * 2; k < end; k++) hash = Math.imul(hash ^ words[k], 0x01000193);
+    let bucket = classesByHash.get(hash);
+    if (bucket === undefined) {
+      bucket = [];
+      classesByHash.set(hash, bucket);
+    }
+    let found = -1;
+    for (const c of bucket) {
+      if (rowsEqual(cost, n, firstRowOfClass[c], i)) {
+        found = c;
+        break;
+      }
+    }
+    if (found < 0) {
+      found = firstRowOfClass.length;
+      firstRowOfClass.push(i);
+      bucket.push(found);
+    }
+    classes[i] = found;
+  }
+  return classes;
+}
+
+function rowsEqual(cost: Float64Array, n: number, a: number, b: number): boolean {
+  for (let j = 0; j < n; j++) if (cost[a * n + j] !== cost[b * n + j]) return false;
+  return true;
+}
+
+/**
+ * Tournament tree over the free columns' minv: the root holds the lowest
+ * value, and of equal values the lowest column, as a left-to-right scan
+ * with a strict comparison would find it. Used columns never win.
+ */
+class MinTree {
+  private readonly size: number;
+  private readonly value: Float64Array;
+  private readonly column: Int32Array;
+  private stale = true;
+
+  constructor(
+    private readonly count: number,
+    private readonly minv: Float64Array,
+    private readonly used: Uint8Array,
+  ) {
+    let size = 1;
+    while (size < count) size <<= 1;
+    this.size = size;
+    this.value = new Float64Array(2 * size).fill(Infinity);
+    this.column = new Int32Array(2 * size).fill(-1);
+  }
+
+  /** The winning free column, or -1 when none is free. */
+  best(): number {
+    if (this.stale) this.rebuild();
+    return this.value[1] < Infinity ? this.column[1] : -1;
+  }
+
+  /** Many values changed: rebuild when next asked instead of following each change. */
+  invalidate(): void {
+    this.stale = true;
+  }
+
+  /** Re-reads column j (after its minv changed or it became used). */
+  update(j: number): void {
+    if (this.stale) return;
+    this.setLeaf(j);
+    for (let k = (this.size + j) >> 1; k >= 1; k >>= 1) this.combine(k);
+  }
+
+  private rebuild(): void {
+    for (let j = 0; j < this.size; j++) this.setLeaf(j);
+    for (let k = this.size - 1; k >= 1; k--) this.combine(k);
+    this.stale = false;
+  }
+
+  private setLeaf(j: number): void {
+    const leaf = this.size + j;
+    const free = j >= 1 && j < this.count && this.used[j] === 0;
+    this.value[leaf] = free ? this.minv[j] : Infinity;
+    this.column[leaf] = free ? j : -1;
+  }
+
+  private combine(k: number): void {
+    const left = 2 * k;
+    const right = left + 1;
+    // Ties go left: the left subtree holds the lower columns.
+    const winner =
+      this.column[right] < 0 || (this.column[left] >= 0 && this.value[left] <= this.value[right]) ? left : right;
+    this.value[k] = this.value[winner];
+    this.column[k] = this.column[winner];
+  }
+}
