@@ -12,7 +12,12 @@ std::string system_error_text(int error_number) {
   return std::generic_category().message(error_number);
 }
 
+bool is_cut_short(const std::filesystem::path& path) {
+  return path.native().find('\0') != std::string::npos;
+}
+
 int read_whole_file(const std::filesystem::path& path, std::string& bytes) {
+  if (is_cut_short(path)) return EINVAL;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   bytes.clear();

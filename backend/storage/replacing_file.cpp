@@ -35,10 +35,13 @@ ReplacingFile::~ReplacingFile() {
 }
 
 std::string ReplacingFile::open(const std::filesystem::path& target) {
+  if (is_cut_short(target)) return system_error_text(EINVAL);
   target_ = real_target(target);
   struct stat existing {};
   bool exists = ::stat(target_.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return system_error_text(EISDIR);
+  // Renaming would replace a file that the user may not write; refuse as opening it would.
+  if (exists && ::access(target_.c_str(), W_OK) != 0) return errno_text();
 
   std::string prefix = "." + target_.filename().native() + "." + std::to_string(::getpid()) + ".";
   for (;;) {

@@ -18,6 +18,7 @@ TEST_F(MissingPathsTest, KeepsEveryEntryThatIsNotAnExistingRegularFileInOrder) {
       {link("broken.jpg", at("gone.jpg")), true},
       {at("photo.jpg/inside.jpg"), true},
       {at("gone.jpg"), true},
+      {at("photo.jpg") + std::string("\0.txt", 5), true},  // the system would see photo.jpg
   };
   std::vector<std::string> paths;
   Json expected = Json::array();

@@ -137,6 +137,11 @@ TEST_F(TextFilesTest, SaveCannotCreateInAMissingFolderOrUnderAFile) {
     EXPECT_TRUE(FailsWith(save(path, "{}"), "create " + path + ": "));
   }
   EXPECT_TRUE(FailsWith(save(scratch.path().string(), "{}"), "create "));
+  // The system would see only the part before the NUL byte, a different file.
+  std::string cut_short = (scratch / "plain-file").string() + std::string("\0.tvq", 5);
+  EXPECT_TRUE(FailsWith(save(cut_short, "{}"), "create " + cut_short + ": "));
+  EXPECT_TRUE(FailsWith(read(cut_short), "read " + cut_short + ": "));
+  EXPECT_EQ(read_bytes(scratch / "plain-file"), "x");
   EXPECT_EQ(scratch_entries(), std::vector<std::string>{"plain-file"});
 }
 

@@ -11,6 +11,8 @@ namespace tavolux {
 namespace {
 
 std::optional<struct stat> status_of(const std::filesystem::path& path) {
+  // The system would see only the part before a NUL byte: a different path.
+  if (path.native().find('\0') != std::string::npos) return std::nullopt;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return std::nullopt;
   return status;
@@ -44,6 +46,7 @@ std::optional<DirectoryId> directory_id(const std::filesystem::path& path) {
 
 std::vector<std::string> list_directory(const std::filesystem::path& path) {
   std::vector<std::string> names;
+  if (path.native().find('\0') != std::string::npos) return names;
   std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(path.c_str()));
   if (!directory) return names;
   while (const dirent* entry = ::readdir(directory.get())) {

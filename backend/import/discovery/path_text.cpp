@@ -13,9 +13,17 @@ using GlibText = std::unique_ptr<gchar, decltype(&g_free)>;
 }  // namespace
 
 std::string path_text(const std::filesystem::path& path) {
-  const std::string& bytes = path.native();
-  GlibText valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), g_free);
-  return std::string(valid.get());
+  // GLib counts a NUL byte as invalid, but it is valid UTF-8: keep it and mend what lies between.
+  std::string text;
+  std::string_view rest = path.native();
+  for (;;) {
+    std::string_view piece = rest.substr(0, rest.find('\0'));
+    GlibText valid(g_utf8_make_valid(piece.data(), static_cast<gssize>(piece.size())), g_free);
+    text += valid.get();
+    if (piece.size() == rest.size()) return text;
+    text += '\0';
+    rest.remove_prefix(piece.size() + 1);
+  }
 }
 
 std::optional<std::string> lower_case(std::string_view text) {
