@@ -1,0 +1,110 @@
+#include "render/cell_source.h"
+
+#include <cmath>
+
+#include "import/decode_oriented.h"
+#include "import/stored_photo.h"
+#include "render/base64.h"
+
+namespace tavolux {
+namespace {
+
+using vips::VImage;
+
+// Grey is spread over three channels, 16-bit and float samples become 8-bit, and alpha is
+// dropped without blending, so a transparent pixel shows its stored colour.
+VImage to_rgb8(VImage image) {
+  if (image.has_alpha())
+    image = image.extract_band(0, VImage::option()->set("n", image.bands() - 1));
+  if (vips_colourspace_issupported(image.get_image()) &&
+      image.interpretation() != VIPS_INTERPRETATION_sRGB) {
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+  }
+  if (image.bands() < 3) {
+    VImage grey = image.extract_band(0);
+    image = grey.bandjoin({grey, grey});
+  } else if (image.bands() > 3) {
+    image = image.extract_band(0, VImage::option()->set("n", 3));
+  }
+  if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+  return image;
+}
+
+// Runs the decoder into a raster of our own.
+Raster decode_rgb8(const VImage& image) {
+  VImage rgb = to_rgb8(image);
+  Raster pixels(static_cast<std::uint32_t>(rgb.width()), static_cast<std::uint32_t>(rgb.height()));
+  VImage target = VImage::new_from_memory(pixels.data(), pixels.byte_size(), rgb.width(),
+                                          rgb.height(), 3, VIPS_FORMAT_UCHAR);
+  rgb.write(target);
+  return pixels;
+}
+
+// JPEG decoders reduce by 2, 4 or 8 and round the size up, so ratios of the sizes would be off
+// by up to a pixel at the far edge; other decoders scale to the size they report.
+void set_scale(CellSource& source) {
+  std::uint32_t w = source.pixels.width(), h = source.pixels.height();
+  for (std::uint32_t shrink : {2u, 4u, 8u}) {
+    if ((source.full_width + shrink - 1) / shrink == w &&
+        (source.full_height + shrink - 1) / shrink == h) {
+      source.scale_x = source.scale_y = 1.0 / shrink;
+      return;
+    }
+  }
+  source.scale_x = static_cast<double>(w) / source.full_width;
+  source.scale_y = static_cast<double>(h) / source.full_height;
+}
+
+// Loaders that libvips does not consider safe for untrusted input are refused.
+void require_trusted_loader(const Bytes& bytes) {
+  const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+  if (!loader) throw vips::VError();
+  VipsOperation* operation = vips_operation_new(loader);
+  if (!operation) throw vips::VError();
+  bool untrusted = vips_operation_get_flags(operation) & VIPS_OPERATION_UNTRUSTED;
+  g_object_unref(operation);
+  if (untrusted) throw vips::VError("unsupported image format");
+}
+
+}  // namespace
+
+std::variant<CellSource, std::string> decode_photo_source(const std::string& path,
+                                                          double max_shrink) {
+  auto decoded = decode_oriented(path, max_shrink);
+  if (auto* error = std::get_if<std::string>(&decoded)) return std::move(*error);
+  auto& upright = std::get<UprightImage>(decoded);
+  try {
+    CellSource source;
+    source.pixels = decode_rgb8(upright.image);
+    source.full_width = static_cast<std::uint32_t>(upright.full_width);
+    source.full_height = static_cast<std::uint32_t>(upright.full_height);
+    set_scale(source);
+    return source;
+  } catch (const vips::VError& e) {
+    return "decode " + path + ": " + vips_failure_text(e);
+  }
+}
+
+std::variant<CellSource, std::string> decode_generated_source(const std::string& base64) {
+  auto bytes = decode_base64(base64);
+  if (auto* error = std::get_if<std::string>(&bytes)) return "decode generated cell: " + *error;
+  const Bytes& encoded = std::get<Bytes>(bytes);
+  ensure_vips_started();
+  try {
+    require_trusted_loader(encoded);
+    VImage image = VImage::new_from_buffer(encoded.data(), encoded.size(), "");
+    if (std::int64_t{image.width()} * image.height() > max_photo_pixels) {
+      return "open generated cell: the image is too large (" + std::to_string(image.width()) +
+             " × " + std::to_string(image.height()) + " pixels)";
+    }
+    CellSource source;
+    source.pixels = decode_rgb8(image);
+    source.full_width = source.pixels.width();
+    source.full_height = source.pixels.height();
+    return source;
+  } catch (const vips::VError& e) {
+    return "open generated cell: " + vips_failure_text(e);
+  }
+}
+
+}  // namespace tavolux

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "render/raster.h"
+
+namespace tavolux {
+
+// A decoded picture for one or more cells: upright RGB, possibly reduced while decoding.
+struct CellSource {
+  Raster pixels;
+  // Size at full resolution; cells' source rectangles are given in these pixels.
+  std::uint32_t full_width = 0;
+  std::uint32_t full_height = 0;
+  // Decoded pixels per full-resolution pixel, across and down.
+  double scale_x = 1;
+  double scale_y = 1;
+};
+
+// Decodes a photo file upright, letting the decoder reduce it by up to `max_shrink`.
+// Errors are those of decode_oriented, which name the file.
+std::variant<CellSource, std::string> decode_photo_source(const std::string& path,
+                                                          double max_shrink);
+
+// Decodes an image that the page sent as base64 text, at full resolution. Errors begin
+// "decode generated cell: " (bad base64) or "open generated cell: " (not a readable image).
+std::variant<CellSource, std::string> decode_generated_source(const std::string& base64);
+
+}  // namespace tavolux

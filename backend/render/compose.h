@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "render/export_spec.h"
+#include "render/raster.h"
+#include "shell/event_emitter.h"
+
+namespace tavolux {
+
+struct Composition {
+  Raster canvas;
+  // One message per cell that could not be drawn, in the order the failures happened.
+  std::vector<std::string> cell_errors;
+};
+
+// The cells that share one picture: one photo file, or one generated image.
+struct SourceGroup {
+  std::vector<std::size_t> cells;  // indexes into the spec's cells, ascending
+  // The reduction the decoder may apply, judged from the cells alone; checked again once the
+  // photo's size is known.
+  double max_shrink = 1;
+};
+
+// Groups the cells by the picture they show, in the order of each picture's first cell.
+std::vector<SourceGroup> group_cells_by_source(const ExportSpec& spec);
+
+// Draws the page: validates the spec, renders the cells on worker threads and pastes them in
+// cell order. With `progress`, announces every finished cell as `export-progress`.
+// Returns the validation message, or the canvas and the cells' error messages.
+std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress);
+
+}  // namespace tavolux

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "render/byte_sink.h"
+#include "storage/replacing_file.h"
+
+namespace tavolux {
+
+// The output file of an export. A regular file (or a new one) is written beside the target and
+// renamed into place by commit(), so a failed or interrupted export leaves any earlier file of
+// that name as it was. A device or pipe is written directly, since renaming would replace it.
+class ExportFile : public ByteSink {
+ public:
+  ExportFile() = default;
+  ~ExportFile() override;
+  ExportFile(const ExportFile&) = delete;
+  ExportFile& operator=(const ExportFile&) = delete;
+
+  // Returns an empty string or the system's description of the failure.
+  std::string open(const std::string& path);
+  std::string write(std::span<const std::uint8_t> bytes) override;
+  bool restart() override;
+  std::string commit();
+
+ private:
+  std::string path_;
+  std::unique_ptr<ReplacingFile> replacing_;
+  int direct_fd_ = -1;
+};
+
+}  // namespace tavolux

@@ -1,0 +1,170 @@
+#include "render/lanczos.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace tavolux {
+namespace {
+
+constexpr int weight_bits = 14;
+constexpr double lobes = 3.0;
+// Output rows produced per pass: small enough for the work buffers to stay in cache.
+constexpr std::uint32_t band_rows = 64;
+
+double lanczos3(double t) {
+  t = std::abs(t);
+  if (t < 1e-9) return 1.0;
+  if (t >= lobes) return 0.0;
+  double pt = std::numbers::pi * t;
+  return lobes * std::sin(pt) * std::sin(pt / lobes) / (pt * pt);
+}
+
+// For each output pixel, the first source index and fixed-point weights of its taps.
+struct FilterBank {
+  std::vector<std::uint32_t> start;
+  std::vector<std::uint32_t> taps;
+  std::vector<std::int16_t> weights;  // `width` per output, zero-padded
+  std::size_t width = 0;
+};
+
+FilterBank make_bank(const ResampleAxis& axis, std::uint32_t source_size) {
+  double scale = axis.size / axis.out_size;
+  double stretch = std::max(1.0, scale);
+  double support = lobes * stretch;
+  FilterBank bank;
+  bank.width = static_cast<std::size_t>(std::ceil(2 * support)) + 1;
+  bank.start.resize(axis.count);
+  bank.taps.resize(axis.count);
+  bank.weights.assign(bank.width * axis.count, 0);
+  std::vector<double> raw(bank.width);
+  std::int64_t last = static_cast<std::int64_t>(source_size) - 1;
+
+  for (std::uint32_t o = 0; o < axis.count; ++o) {
+    double centre = axis.start + (axis.first + o + 0.5) * scale - 0.5;
+    std::int64_t low = static_cast<std::int64_t>(std::ceil(centre - support));
+    std::int64_t high = static_cast<std::int64_t>(std::floor(centre + support));
+    high = std::min<std::int64_t>(high, low + static_cast<std::int64_t>(bank.width) - 1);
+
+    // Taps beyond the source's edges fold onto the edge pixels.
+    std::int64_t first = std::clamp<std::int64_t>(low, 0, last);
+    std::int64_t end = std::clamp<std::int64_t>(high, 0, last);
+    std::fill(raw.begin(), raw.end(), 0.0);
+    double total = 0;
+    for (std::int64_t i = low; i <= high; ++i) {
+      double w = lanczos3((static_cast<double>(i) - centre) / stretch);
+      raw[std::clamp(i, first, end) - first] += w;
+      total += w;
+    }
+    if (total == 0) {
+      raw[0] = total = 1;  // no tap reached the kernel's body: take the nearest pixel
+    }
+
+    // Rounding the running sum keeps the weights' total exact and spreads the rounding error,
+    // which matters when many tiny weights would otherwise all round to zero.
+    std::int16_t* out = &bank.weights[o * bank.width];
+    double running = 0;
+    long previous = 0;
+    std::size_t count = static_cast<std::size_t>(end - first + 1);
+    for (std::size_t k = 0; k < count; ++k) {
+      running += raw[k] / total;
+      long rounded = std::lround(running * (1 << weight_bits));
+      out[k] = static_cast<std::int16_t>(rounded - previous);
+      previous = rounded;
+    }
+    bank.start[o] = static_cast<std::uint32_t>(first);
+    bank.taps[o] = static_cast<std::uint32_t>(count);
+  }
+  return bank;
+}
+
+// out row o = Σ weights(o) × input rows from start(o), for outputs [first, first + count) of
+// `bank`, over `row_bytes` bytes of each row. Used for both directions: the horizontal pass runs
+// on transposed rows.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void filter_rows(const std::uint8_t* input, std::size_t input_stride, std::size_t row_bytes,
+                 const FilterBank& bank, std::uint32_t first, std::uint32_t count,
+                 std::uint8_t* output, std::size_t output_stride) {
+  constexpr std::size_t block = 1024;
+  std::int32_t sum[block];
+  for (std::uint32_t o = 0; o < count; ++o) {
+    const std::int16_t* weights = &bank.weights[(first + o) * bank.width];
+    const std::uint8_t* rows = input + bank.start[first + o] * input_stride;
+    std::uint32_t taps = bank.taps[first + o];
+    std::uint8_t* out = output + o * output_stride;
+    for (std::size_t b0 = 0; b0 < row_bytes; b0 += block) {
+      std::size_t n = std::min(block, row_bytes - b0);
+      for (std::size_t i = 0; i < n; ++i) sum[i] = 1 << (weight_bits - 1);
+      for (std::uint32_t k = 0; k < taps; ++k) {
+        const std::uint8_t* row = rows + k * input_stride + b0;
+        std::int16_t w = weights[k];
+        for (std::size_t i = 0; i < n; ++i) sum[i] += w * static_cast<std::int16_t>(row[i]);
+      }
+      for (std::size_t i = 0; i < n; ++i) {
+        out[b0 + i] = static_cast<std::uint8_t>(std::clamp(sum[i] >> weight_bits, 0, 255));
+      }
+    }
+  }
+}
+
+// out pixel (y, x) = in pixel (x, y), for an in picture of `width` × `height` pixels.
+void transpose(const std::uint8_t* in, std::size_t in_stride, std::uint32_t width,
+               std::uint32_t height, std::uint8_t* out, std::size_t out_stride) {
+  constexpr std::uint32_t tile = 32;
+  for (std::uint32_t y0 = 0; y0 < height; y0 += tile) {
+    std::uint32_t y1 = std::min(height, y0 + tile);
+    for (std::uint32_t x0 = 0; x0 < width; x0 += tile) {
+      std::uint32_t x1 = std::min(width, x0 + tile);
+      for (std::uint32_t y = y0; y < y1; ++y) {
+        const std::uint8_t* src = in + y * in_stride;
+        for (std::uint32_t x = x0; x < x1; ++x) {
+          std::uint8_t* dst = out + x * out_stride + y * 3;
+          dst[0] = src[x * 3];
+          dst[1] = src[x * 3 + 1];
+          dst[2] = src[x * 3 + 2];
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Raster resample_lanczos3(const RgbView& source, const ResampleAxis& x, const ResampleAxis& y) {
+  Raster out(x.count, y.count);
+  if (out.empty()) return out;
+  FilterBank across = make_bank(x, source.width);
+  FilterBank down = make_bank(y, source.height);
+
+  // Only the source columns that the produced outputs reach take part.
+  std::uint32_t column_first = across.start.front();
+  std::uint32_t column_end = 0;
+  for (std::uint32_t o = 0; o < x.count; ++o) {
+    column_first = std::min(column_first, across.start[o]);
+    column_end = std::max(column_end, across.start[o] + across.taps[o]);
+  }
+  for (auto& s : across.start) s -= column_first;
+  std::uint32_t columns = column_end - column_first;
+
+  // Vertical pass into a band, then the horizontal pass as a vertical one on the transposed band.
+  std::vector<std::uint8_t> band(std::size_t{band_rows} * columns * 3);
+  std::vector<std::uint8_t> band_turned(band.size());
+  std::vector<std::uint8_t> result_turned(std::size_t{x.count} * band_rows * 3);
+  for (std::uint32_t y0 = 0; y0 < y.count; y0 += band_rows) {
+    std::uint32_t rows = std::min(band_rows, y.count - y0);
+    filter_rows(source.data + std::size_t{column_first} * 3, source.stride,
+                std::size_t{columns} * 3, down, y0, rows, band.data(), std::size_t{columns} * 3);
+    transpose(band.data(), std::size_t{columns} * 3, columns, rows, band_turned.data(),
+              std::size_t{rows} * 3);
+    filter_rows(band_turned.data(), std::size_t{rows} * 3, std::size_t{rows} * 3, across, 0,
+                x.count, result_turned.data(), std::size_t{rows} * 3);
+    transpose(result_turned.data(), std::size_t{rows} * 3, rows, x.count, out.row(y0),
+              out.stride());
+  }
+  return out;
+}
+
+}  // namespace tavolux

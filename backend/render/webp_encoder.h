@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "render/byte_sink.h"
+#include "render/raster.h"
+
+namespace tavolux {
+
+// Writes `canvas` as a lossless WebP without metadata. Returns an empty string or the encoder's
+// description of the failure; pictures over 16383 pixels on a side cannot be encoded.
+std::string write_webp(const Raster& canvas, ByteSink& sink);
+
+}  // namespace tavolux

@@ -1,0 +1,58 @@
+#include "render/write_page.h"
+
+#include "render/export_file.h"
+#include "render/jpeg_encoder.h"
+#include "render/pdf_document.h"
+#include "render/png_encoder.h"
+#include "render/webp_encoder.h"
+
+namespace tavolux {
+namespace {
+
+constexpr std::size_t write_buffer_size = 8192;
+
+// The PDF is assembled whole before the file is touched.
+std::string write_pdf(const Raster& canvas, const std::string& path, std::uint8_t quality,
+                      double dpi) {
+  MemorySink jpeg;
+  if (std::string error = write_jpeg(canvas, quality, jpeg); !error.empty()) {
+    return "pdf jpeg: " + error;
+  }
+  Bytes pdf = pdf_with_jpeg_page(jpeg.bytes(), canvas.width(), canvas.height(), dpi);
+  jpeg.bytes() = Bytes();
+  ExportFile file;
+  std::string error = file.open(path);
+  if (error.empty()) error = file.write(pdf);
+  if (error.empty()) error = file.commit();
+  return error.empty() ? std::string() : "write " + path + ": " + error;
+}
+
+}  // namespace
+
+std::string write_page(const Raster& canvas, const std::string& path, const std::string& format,
+                       std::uint8_t quality, double dpi) {
+  if (format == "pdf") return write_pdf(canvas, path, quality, dpi);
+
+  ExportFile file;
+  if (std::string error = file.open(path); !error.empty()) return "create " + path + ": " + error;
+  BufferedSink sink(file, write_buffer_size);
+  // The last buffered bytes leave with the flush, whose failure belongs to the encoder's step.
+  auto encoded = [&sink](std::string error, const char* prefix) {
+    if (error.empty()) error = sink.flush();
+    return error.empty() ? error : prefix + error;
+  };
+  std::string error;
+  if (format == "jpeg") {
+    error = encoded(write_jpeg(canvas, quality, sink), "jpeg encode: ");
+  } else if (format == "webp") {
+    error = encoded(write_webp(canvas, sink), "webp encode: ");
+  } else {
+    error = write_png(canvas, dpi, sink);
+    if (error.empty()) error = encoded({}, "png data: ");
+  }
+  if (!error.empty()) return error;
+  if (error = file.commit(); !error.empty()) return "write " + path + ": " + error;
+  return {};
+}
+
+}  // namespace tavolux
