@@ -1,6 +1,7 @@
 #include "shell/command_layer.h"
 
 #include "import/discovery/discovery_commands.h"
+#include "render/render_commands.h"
 #include "storage/storage_commands.h"
 
 namespace tavolux {
@@ -16,6 +17,8 @@ std::vector<CommandRow> all_commands() {
       {"write_autosave", CommandMode::inline_call, parse_write_autosave},
       {"read_autosave", CommandMode::inline_call, parse_read_autosave},
       {"clear_autosave", CommandMode::inline_call, parse_clear_autosave},
+      preview_collage_row(),
+      export_collage_row(),
   };
 }
 
