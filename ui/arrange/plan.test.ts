@@ -109,6 +109,7 @@ describe('buildSlicingTree', () => {
   it.each([
     [0, 1],
     [0.2, 1],
+    [0.5, 2], // 1.5 exactly: halves round up
     [0.75, 2],
     [0.999999, 2],
   ])('count 3 never splits 0 and 3 (draw %f gives a %i)', (draw, itemsInA) => {
@@ -119,6 +120,7 @@ describe('buildSlicingTree', () => {
   it.each([
     [0, 3],
     [0.5, 5],
+    [0.625, 6], // 5 + 0.5: halves round up
     [0.999999, 7],
   ])('count 10 gives a between 3 and 7 (draw %f gives %i)', (draw, itemsInA) => {
     const tree = buildSlicingTree(10, 10, 10, () => draw);
