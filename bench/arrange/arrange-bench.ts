@@ -91,18 +91,25 @@ const RUNS: [number, number][] = [
 ];
 
 const seconds = (ms: number): string => (ms / 1000).toFixed(3).padStart(7);
+/** Processor time of this process in ms; wall time is inflated when other work shares the cores. */
+const cpuMs = (): number => {
+  const { user, system } = process.cpuUsage();
+  return (user + system) / 1000;
+};
 
 // One warm-up so that the first row does not pay for compilation.
 arrange(makeInput(makePhotos(60), 2));
 
-console.log('photos  candidates  arrange (s)  cost matrices (s)  matching (s)');
+console.log('photos  candidates  arrange wall (s)  arrange cpu (s)  cost matrices (s)  matching (s)');
 for (const [count, candidates] of RUNS) {
   const photos = makePhotos(count);
   const t0 = performance.now();
+  const c0 = cpuMs();
   arrange(makeInput(photos, candidates));
+  const cpu = cpuMs() - c0;
   const wall = performance.now() - t0;
   const { matrix, solver } = timeParts(photos, candidates);
   console.log(
-    `${String(count).padStart(6)}  ${String(candidates).padStart(10)}  ${seconds(wall)}      ${seconds(matrix)}            ${seconds(solver)}`,
+    `${String(count).padStart(6)}  ${String(candidates).padStart(10)}  ${seconds(wall)}           ${seconds(cpu)}          ${seconds(matrix)}            ${seconds(solver)}`,
   );
 }

@@ -158,12 +158,12 @@ function rowsEqual(cost: Float64Array, n: number, a: number, b: number): boolean
 /**
  * Tournament tree over the free columns' minv: the root holds the lowest
  * value, and of equal values the lowest column, as a left-to-right scan
- * with a strict comparison would find it. Used columns never win.
+ * with a strict comparison would find it. Each node keeps its winning
+ * column, -1 where its range has no free column.
  */
 class MinTree {
   private readonly size: number;
-  private readonly value: Float64Array;
-  private readonly column: Int32Array;
+  private readonly winner: Int32Array;
   private stale = true;
 
   constructor(
@@ -174,14 +174,13 @@ class MinTree {
     let size = 1;
     while (size < count) size <<= 1;
     this.size = size;
-    this.value = new Float64Array(2 * size).fill(Infinity);
-    this.column = new Int32Array(2 * size).fill(-1);
+    this.winner = new Int32Array(2 * size).fill(-1);
   }
 
   /** The winning free column, or -1 when none is free. */
   best(): number {
     if (this.stale) this.rebuild();
-    return this.value[1] < Infinity ? this.column[1] : -1;
+    return this.winner[1];
   }
 
   /** Many values changed: rebuild when next asked instead of following each change. */
@@ -192,30 +191,26 @@ class MinTree {
   /** Re-reads column j (after its minv changed or it became used). */
   update(j: number): void {
     if (this.stale) return;
-    this.setLeaf(j);
-    for (let k = (this.size + j) >> 1; k >= 1; k >>= 1) this.combine(k);
+    const winner = this.winner;
+    winner[this.size + j] = this.leaf(j);
+    for (let k = (this.size + j) >> 1; k >= 1; k >>= 1) winner[k] = this.pick(winner[2 * k], winner[2 * k + 1]);
   }
 
   private rebuild(): void {
-    for (let j = 0; j < this.size; j++) this.setLeaf(j);
-    for (let k = this.size - 1; k >= 1; k--) this.combine(k);
+    const winner = this.winner;
+    for (let j = 0; j < this.size; j++) winner[this.size + j] = this.leaf(j);
+    for (let k = this.size - 1; k >= 1; k--) winner[k] = this.pick(winner[2 * k], winner[2 * k + 1]);
     this.stale = false;
   }
 
-  private setLeaf(j: number): void {
-    const leaf = this.size + j;
-    const free = j >= 1 && j < this.count && this.used[j] === 0;
-    this.value[leaf] = free ? this.minv[j] : Infinity;
-    this.column[leaf] = free ? j : -1;
+  private leaf(j: number): number {
+    return j >= 1 && j < this.count && this.used[j] === 0 ? j : -1;
   }
 
-  private combine(k: number): void {
-    const left = 2 * k;
-    const right = left + 1;
-    // Ties go left: the left subtree holds the lower columns.
-    const winner =
-      this.column[right] < 0 || (this.column[left] >= 0 && this.value[left] <= this.value[right]) ? left : right;
-    this.value[k] = this.value[winner];
-    this.column[k] = this.column[winner];
+  /** Ties go to a, the left child, which holds the lower columns. */
+  private pick(a: number, b: number): number {
+    if (b < 0) return a;
+    if (a < 0) return b;
+    return this.minv[a] <= this.minv[b] ? a : b;
   }
 }

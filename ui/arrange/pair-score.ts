@@ -48,7 +48,9 @@ export class PairScorer {
   /**
    * Fills the n × n cost matrix (row per photo, column per cell) with
    * 1 - coverage + weight × penalty and keeps the coverages alongside.
-   * Both arrays are reused by the next call.
+   * Both arrays are reused by the next call. The penalties depend only on
+   * the photo's shape, so each distinct shape's row of penalties is worked
+   * out once, and photos without faces of one shape share one row of costs.
    */
   costMatrix(photos: readonly FramedPhoto[], cells: readonly Rect[]): { costs: Float64Array; coverages: Float64Array } {
     const n = photos.length;
@@ -58,13 +60,32 @@ export class PairScorer {
     }
     const costs = this.costs;
     const coverages = this.coverages;
+    const penaltyRows = new Map<number, Float64Array>();
+    const facelessRows = new Map<number, number>(); // shape → the first faceless photo's row
     for (let i = 0; i < n; i++) {
       const photo = photos[i];
+      const shape = photo.width / photo.height;
       const faces = this.facesOf(photo);
+      const start = i * n;
+      if (faces === null) {
+        const first = facelessRows.get(shape);
+        if (first !== undefined) {
+          costs.copyWithin(start, first * n, first * n + n);
+          coverages.copyWithin(start, first * n, first * n + n);
+          continue;
+        }
+        facelessRows.set(shape, i);
+      }
+      let penalties = penaltyRows.get(shape);
+      if (penalties === undefined) {
+        penalties = new Float64Array(n);
+        for (let j = 0; j < n; j++) penalties[j] = this.penalty(photo, cells[j]);
+        penaltyRows.set(shape, penalties);
+      }
       for (let j = 0; j < n; j++) {
         const coverage = this.coverageWith(photo, faces, cells[j]);
-        coverages[i * n + j] = coverage;
-        costs[i * n + j] = 1 - coverage + ASPECT_WEIGHT * this.penalty(photo, cells[j]);
+        coverages[start + j] = coverage;
+        costs[start + j] = 1 - coverage + ASPECT_WEIGHT * penalties[j];
       }
     }
     return { costs, coverages };
