@@ -1,0 +1,17 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace tavolux::gtk {
+
+// Decodes the compiled-in PNG icon into 8-bit RGBA at 512 x 512. Returns null and sets `error`
+// ("decode application icon: " + the decoder's message) when it cannot.
+GdkPixbuf* decode_app_icon(GBytes* png, std::string& error);
+
+// Start-up step: gives `window` (when there is one) the application icon. Returns an error text,
+// empty on success.
+std::string set_window_icon(GtkWindow* window, GBytes* png);
+
+}  // namespace tavolux::gtk

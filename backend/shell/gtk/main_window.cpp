@@ -1,0 +1,143 @@
+#include "main_window.h"
+
+#include "app_config.h"
+#include "automation.h"
+#include "dialogs.h"
+#include "opener.h"
+
+namespace tavolux::gtk {
+
+MainWindow::MainWindow(AppContext& context)
+    : context_(context),
+      commands_(*context.commands),
+      scheme_(*context.commands),
+      drops_(context.events),
+      shell_(*this) {}
+
+WebKitWebContext* MainWindow::create_web_context() {
+  // Local storage (recent projects, last export folder) lives with the program's other files.
+  std::string ignored;
+  gchar* data = g_build_filename(app_data_dir(ignored).c_str(), "webview", nullptr);
+  gchar* cache = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
+  WebKitWebsiteDataManager* storage = webkit_website_data_manager_new(
+      "base-data-directory", data, "base-cache-directory", cache, nullptr);
+  g_free(data);
+  g_free(cache);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
+  g_object_unref(storage);
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  scheme_.attach(context);
+  return context;
+}
+
+WebKitWebView* MainWindow::create_web_view(WebKitWebContext* context,
+                                           WebKitUserContentManager* content) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, automation_build());
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation_build());
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
+      settings, "is-controlled-by-automation", automation_build() ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  return view;
+}
+
+void MainWindow::open() {
+  WebKitWebContext* web_context = create_web_context();
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  commands_.attach(content);
+  shell_.attach(content);
+  install_link_opener(content);
+  view_ = create_web_view(web_context, content);
+  allow_automation(web_context, view_, content);
+  g_object_unref(content);
+  g_object_unref(web_context);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, kWindowTitle);
+  gtk_window_set_default_size(window, kWindowWidth, kWindowHeight);
+  GdkGeometry limits{};
+  limits.min_width = kWindowMinWidth;
+  limits.min_height = kWindowMinHeight;
+  gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, TRUE);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  context_.events.attach(view_);
+  drops_.attach(view_);
+  use_native_script_dialogs(view_, window);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  follow_system_theme();
+
+  webkit_web_view_load_uri(view_, kPageUrl);
+  gtk_widget_show_all(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  gtk_window_present(window);
+}
+
+void MainWindow::follow_system_theme() {
+  theme_.start([this](const std::string& theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 theme == "dark" ? TRUE : FALSE, nullptr);
+    context_.events.emit("system-theme-changed", theme);
+  });
+}
+
+void MainWindow::destroy() {
+  if (window_) gtk_widget_destroy(window_);
+}
+
+void MainWindow::on_destroyed(GtkWidget*, gpointer data) {
+  static_cast<MainWindow*>(data)->window_ = nullptr;
+  gtk_main_quit();
+}
+
+void MainWindow::answer_close_request(bool close) {
+  if (close_.on_answer(close)) destroy();
+}
+
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  switch (self->close_.on_request(ClosePolicy::Clock::now(), self->page_dialogs_open_ > 0)) {
+    case ClosePolicy::Action::close:
+      return FALSE;
+    case ClosePolicy::Action::ask_page:
+      self->context_.events.emit("close-requested", nullptr);
+      return TRUE;
+    case ClosePolicy::Action::wait:
+      return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer) {
+  // The window shows the program's own page only; links meant for a browser go to the desktop.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  std::string own = std::string(kScheme) + ":";
+  if (g_str_has_prefix(uri, own.c_str()) || g_str_equal(uri, "about:blank")) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  // A page that is replaced takes its close guard with it.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<MainWindow*>(data)->close_.reset();
+}
+
+}  // namespace tavolux::gtk

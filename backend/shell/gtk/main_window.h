@@ -1,0 +1,59 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "app_context.h"
+#include "asset_scheme.h"
+#include "close_policy.h"
+#include "command_channel.h"
+#include "drop_target.h"
+#include "shell_channel.h"
+#include "system_theme.h"
+
+namespace tavolux::gtk {
+
+// The window "main" with the page, and the shell services around it. Lives until the process
+// ends; destroying the window ends the main loop.
+class MainWindow {
+ public:
+  explicit MainWindow(AppContext& context);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window and the web view and starts loading the page.
+  void open();
+
+  GtkWindow* window() const { return GTK_WINDOW(window_); }
+  const std::string& system_theme() const { return theme_.current(); }
+
+  // Services for the page (ShellChannel).
+  void destroy();
+  void set_close_guard(bool enabled) { close_.set_guarded(enabled); }
+  void answer_close_request(bool close);
+  void page_dialog_opened() { ++page_dialogs_open_; }
+  void page_dialog_closed() { --page_dialogs_open_; }
+
+ private:
+  WebKitWebContext* create_web_context();
+  WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content);
+  void follow_system_theme();
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroyed(GtkWidget*, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+
+  AppContext& context_;
+  CommandChannel commands_;
+  AssetScheme scheme_;
+  DropTarget drops_;
+  ShellChannel shell_;
+  ClosePolicy close_;
+  SystemTheme theme_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  int page_dialogs_open_ = 0;
+};
+
+}  // namespace tavolux::gtk
