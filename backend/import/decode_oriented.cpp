@@ -6,7 +6,8 @@ namespace tavolux {
 
 std::variant<UprightImage, std::string> decode_oriented(const std::string& path,
                                                         double max_shrink) {
-  auto opened = open_stored_photo(path, max_shrink, VIPS_ACCESS_RANDOM);
+  auto opened = open_stored_photo(
+      path, [max_shrink](int, int) { return max_shrink; }, VIPS_ACCESS_RANDOM);
   if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
   auto& photo = std::get<StoredPhoto>(opened);
   try {

@@ -179,7 +179,8 @@ std::string vips_failure_text(const VError& error) {
   return text.empty() ? "unknown decoder failure" : text;
 }
 
-std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path, double max_shrink,
+std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path,
+                                                         const ShrinkLimit& max_shrink_for,
                                                          VipsAccess access) {
   ensure_vips_started();
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -213,6 +214,7 @@ std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path
     photo.full_width = swap ? header.height() : header.width();
     photo.full_height = swap ? header.width() : header.height();
     photo.image = header;
+    double max_shrink = max_shrink_for(photo.full_width, photo.full_height);
     if (format == ImageFormat::jpeg && jpeg_shrink(max_shrink) > 1) {
       photo.image = load_with_format(format, source, access,
                                      VImage::option()->set("shrink", jpeg_shrink(max_shrink)));

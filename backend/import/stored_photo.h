@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -20,9 +21,14 @@ struct StoredPhoto {
   int full_height = 0;
 };
 
+// How far the decoder may reduce a photo while loading it (at least 1), given its upright size.
+using ShrinkLimit = std::function<double(int full_width, int full_height)>;
+
 // Opens `path`, picks the decoder from the file's signature (else its extension) and reads the
-// header. `max_shrink` as for decode_oriented. Errors: "open …", "read …", "decode …".
-std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path, double max_shrink,
+// header; JPEG and WebP are reduced while loading by up to `max_shrink`, never below
+// full size / max_shrink. Errors: "open …", "read …", "decode …".
+std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path,
+                                                         const ShrinkLimit& max_shrink,
                                                          VipsAccess access);
 
 // Whether EXIF orientation `orientation` exchanges width and height.

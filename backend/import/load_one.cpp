@@ -1,0 +1,77 @@
+#include "import/load_one.h"
+
+#include <algorithm>
+
+#include <glib.h>
+
+#include "import/discovery/path_text.h"
+#include "import/photo_images.h"
+#include "import/stored_photo.h"
+
+namespace tavolux {
+namespace {
+
+constexpr int thumbnail_quality = 75;
+constexpr const char* thumbnail_url_prefix = "data:image/jpeg;base64,";
+
+FaceBox to_face_box(const DetectedFace& face, PixelSize image) {
+  auto width = static_cast<float>(image.width), height = static_cast<float>(image.height);
+  return {std::min(1.0f, std::max(0.0f, static_cast<float>(face.left) / width)),
+          std::min(1.0f, std::max(0.0f, static_cast<float>(face.top) / height)),
+          std::min(1.0f, static_cast<float>(face.width) / width),
+          std::min(1.0f, static_cast<float>(face.height) / height)};
+}
+
+std::string data_url(const vips::VImage& image) {
+  VipsBlob* jpeg = image.jpegsave_buffer(
+      vips::VImage::option()->set("Q", thumbnail_quality)->set("strip", true));
+  std::size_t size = 0;
+  const void* bytes = vips_blob_get(jpeg, &size);
+  gchar* base64 = g_base64_encode(static_cast<const guchar*>(bytes), size);
+  std::string url = thumbnail_url_prefix;
+  url += base64;
+  g_free(base64);
+  vips_area_unref(VIPS_AREA(jpeg));
+  return url;
+}
+
+}  // namespace
+
+std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std::string& path) {
+  auto made = make_photo_images(path, detector != nullptr);
+  if (auto* error = std::get_if<std::string>(&made)) return std::move(*error);
+  auto& images = std::get<PhotoImages>(made);
+
+  PhotoMeta photo;
+  photo.path = path;
+  photo.name = base_name(path);
+  photo.width = static_cast<std::uint32_t>(images.full_size.width);
+  photo.height = static_cast<std::uint32_t>(images.full_size.height);
+  if (detector) {
+    for (const DetectedFace& face : detector->detect(images.detection))
+      photo.faces.push_back(to_face_box(face, images.detection.size));
+  }
+  try {
+    photo.thumb = data_url(images.thumbnail);
+  } catch (const vips::VError& e) {
+    return "encode " + path + ": " + vips_failure_text(e);
+  }
+  return photo;
+}
+
+std::string base_name(const std::string& path) {
+  // The last component, skipping empty ones and "." as path syntax does ("a/b/" and "a/b/." name
+  // b).
+  std::string last;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = std::min(path.find('/', start), path.size());
+    std::string part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") last = part;
+    start = end + 1;
+  }
+  bool has_name = !last.empty() && last != "..";
+  return path_text(has_name ? last : path);
+}
+
+}  // namespace tavolux

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "import/face_detector.h"
+#include "import/photo_meta.h"
+
+namespace tavolux {
+
+// Decodes one photo upright, makes its thumbnail and finds its faces (none without a detector).
+// Errors: "open …", "read …", "decode …", "encode …" followed by the path exactly as given.
+std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std::string& path);
+
+// The display name of a path: its final component as UTF-8 (invalid bytes replaced by U+FFFD),
+// or the whole path when it has none (empty, a root, or ending in "..").
+std::string base_name(const std::string& path);
+
+}  // namespace tavolux

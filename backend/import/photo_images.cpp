@@ -1,0 +1,109 @@
+#include "import/photo_images.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "import/stored_photo.h"
+
+namespace tavolux {
+namespace {
+
+using vips::VImage;
+
+// 8-bit RGB: an alpha channel is dropped (not blended), other colour spaces and deeper samples
+// are converted.
+VImage to_rgb8(VImage image) {
+  if (image.has_alpha())
+    image = image.extract_band(0, VImage::option()->set("n", image.bands() - 1));
+  if (vips_colourspace_issupported(image.get_image()) &&
+      image.interpretation() != VIPS_INTERPRETATION_sRGB) {
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+  }
+  if (image.bands() < 3) {
+    VImage grey = image.extract_band(0);
+    image = grey.bandjoin({grey, grey});
+  } else if (image.bands() > 3) {
+    image = image.extract_band(0, VImage::option()->set("n", 3));
+  }
+  if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+  return image;
+}
+
+PixelSize stored_size(PixelSize upright, int orientation) {
+  return swaps_sides(orientation) ? PixelSize{upright.height, upright.width} : upright;
+}
+
+VImage to_vips(const PixelBuffer& buffer) {
+  VipsImage* image = vips_image_new_from_memory_copy(buffer.samples.data(), buffer.samples.size(),
+                                                     buffer.size.width, buffer.size.height,
+                                                     buffer.bands, VIPS_FORMAT_UCHAR);
+  if (!image) throw vips::VError();
+  return VImage(image).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+PixelBuffer to_buffer(const VImage& image) {
+  PixelBuffer buffer{{image.width(), image.height()}, image.bands(), {}};
+  size_t size = 0;
+  auto* data = static_cast<std::uint8_t*>(image.write_to_memory(&size));
+  buffer.samples.assign(data, data + size);
+  g_free(data);
+  return buffer;
+}
+
+// Feeds every row of `image` to the resamplers, top to bottom, a strip at a time.
+void stream_rows(const VImage& image, std::initializer_list<AreaResampler*> resamplers) {
+  constexpr int strip = 16;
+  vips::VRegion region = vips::VRegion::new_from_image(image);
+  for (int top = 0; top < image.height(); top += strip) {
+    int rows = std::min(strip, image.height() - top);
+    region.prepare(0, top, image.width(), rows);
+    for (int y = top; y < top + rows; ++y) {
+      const auto* row = reinterpret_cast<const std::uint8_t*>(region.addr(0, y));
+      for (AreaResampler* resampler : resamplers) {
+        if (resampler) resampler->add_row(row);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::variant<PhotoImages, std::string> make_photo_images(const std::string& path,
+                                                         bool with_detection_image) {
+  // The decoder may shrink as long as the result still covers the detection image.
+  auto max_shrink = [](int width, int height) {
+    PixelSize fitted = fit_into_box({width, height}, detection_box);
+    return std::max(1.0, std::min(static_cast<double>(width) / fitted.width,
+                                  static_cast<double>(height) / fitted.height));
+  };
+  auto opened = open_stored_photo(path, max_shrink, VIPS_ACCESS_SEQUENTIAL);
+  if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
+  auto& photo = std::get<StoredPhoto>(opened);
+
+  PhotoImages images;
+  images.full_size = {photo.full_width, photo.full_height};
+  try {
+    // Resampled as stored and turned upright afterwards: turning the small images is cheap, and
+    // area averaging gives the same pixels either way.
+    VImage rgb = to_rgb8(photo.image);
+    PixelSize source{rgb.width(), rgb.height()};
+    std::optional<AreaResampler> detection;
+    if (with_detection_image) {
+      detection.emplace(
+          source, stored_size(fit_into_box(images.full_size, detection_box), photo.orientation), 3);
+    }
+    AreaResampler thumbnail(
+        source, stored_size(fit_into_box(images.full_size, thumbnail_box), photo.orientation), 3);
+    stream_rows(rgb, {detection ? &*detection : nullptr, &thumbnail});
+
+    if (detection) {
+      images.detection = to_buffer(turn_upright(to_vips(detection->result()), photo.orientation));
+    }
+    images.thumbnail = turn_upright(to_vips(thumbnail.result()), photo.orientation);
+    return images;
+  } catch (const vips::VError& e) {
+    return "decode " + path + ": " + vips_failure_text(e);
+  }
+}
+
+}  // namespace tavolux

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include <vips/vips8>
+
+#include "import/box_fit.h"
+
+namespace tavolux {
+
+constexpr PixelSize detection_box{640, 640};
+constexpr PixelSize thumbnail_box{320, 320};
+
+// The small upright images made from one photo in a single pass over its pixels.
+struct PhotoImages {
+  PixelSize full_size;     // upright size of the photo
+  PixelBuffer detection;   // 8-bit RGB fitted into detection_box; empty unless asked for
+  vips::VImage thumbnail;  // 8-bit RGB fitted into thumbnail_box
+};
+
+// Decodes `path` at the smallest size the decoder offers that still covers the detection box,
+// then area-averages it to both sizes and turns the results upright. Errors: "open …", "read …",
+// "decode …" as for decode_oriented.
+std::variant<PhotoImages, std::string> make_photo_images(const std::string& path,
+                                                         bool with_detection_image);
+
+}  // namespace tavolux
