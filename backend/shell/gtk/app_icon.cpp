@@ -1,10 +1,23 @@
 #include "app_icon.h"
 
+#include <cstring>
+
 namespace tavolux::gtk {
 
 namespace {
+
 constexpr int kIconSize = 512;
+
+// gdk-pixbuf turns a PNG cut short into a partly blank picture without complaint; a whole PNG
+// ends with the IEND chunk.
+bool ends_with_iend(GBytes* png) {
+  static const guint8 kIend[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  gsize size = 0;
+  const auto* data = static_cast<const guint8*>(g_bytes_get_data(png, &size));
+  return size >= sizeof kIend && std::memcmp(data + size - sizeof kIend, kIend, sizeof kIend) == 0;
 }
+
+}  // namespace
 
 GdkPixbuf* decode_app_icon(GBytes* png, std::string& error) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(png);
@@ -14,6 +27,11 @@ GdkPixbuf* decode_app_icon(GBytes* png, std::string& error) {
   if (!decoded) {
     error = std::string("decode application icon: ") + failure->message;
     g_error_free(failure);
+    return nullptr;
+  }
+  if (!ends_with_iend(png)) {
+    error = "decode application icon: the PNG data ends early";
+    g_object_unref(decoded);
     return nullptr;
   }
   if (gdk_pixbuf_get_bits_per_sample(decoded) != 8 || gdk_pixbuf_get_width(decoded) != kIconSize ||
