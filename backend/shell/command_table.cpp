@@ -1,6 +1,7 @@
 #include "shell/command_layer.h"
 
 #include "import/discovery/discovery_commands.h"
+#include "import/import_commands.h"
 #include "render/render_commands.h"
 #include "storage/storage_commands.h"
 
@@ -12,6 +13,7 @@ std::vector<CommandRow> all_commands() {
       {"expand_image_paths", CommandMode::inline_call, parse_expand_image_paths},
       {"find_named_files", CommandMode::inline_call, parse_find_named_files},
       {"missing_paths", CommandMode::inline_call, parse_missing_paths},
+      load_images_command(),
       {"read_text", CommandMode::inline_call, parse_read_text},
       {"save_text", CommandMode::inline_call, parse_save_text},
       {"write_autosave", CommandMode::inline_call, parse_write_autosave},
