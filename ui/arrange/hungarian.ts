@@ -13,8 +13,9 @@
  * - a zero delta changes nothing and is skipped;
  * - a row whose costs equal those of a row already scanned since the last
  *   nonzero delta, with a potential no greater, cannot lower any `minv`
- *   (rounding is monotonic), so its scan is replaced by asking a tournament
- *   tree over `minv` for the minimum, lowest column first among equals.
+ *   (rounding is monotonic), so its scan is skipped. The minimum is then
+ *   found from each block's minimum, which every scan records on the way
+ *   and a skipped scan updates for the one block whose column became used.
  *   Photos of the same shape without faces make many such rows.
  */
 export function solveAssignmentFlat(cost: Float64Array, n: number): Int32Array {
@@ -25,8 +26,9 @@ export function solveAssignmentFlat(cost: Float64Array, n: number): Int32Array {
   const way = new Int32Array(n + 1);
   const used = new Uint8Array(n + 1);
   const visited = new Int32Array(n + 1);
-  const improved = new Int32Array(n + 1);
-  const tree = new MinTree(n + 1, minv, used);
+  // Per block of columns: its free column of least minv, the lowest of equals; -1 if none is free.
+  const blockCount = Math.ceil((n + 1) / BLOCK);
+  const blockBest = new Int32Array(blockCount).fill(-1);
 
   const rowClass = identicalRowClasses(cost, n);
   const classCount = rowClass.reduce((most, c) => Math.max(most, c + 1), 0);
@@ -47,31 +49,44 @@ export function solveAssignmentFlat(cost: Float64Array, n: number): Int32Array {
     do {
       used[j0] = 1;
       visited[visitedCount++] = j0;
-      tree.update(j0);
       const i0 = p[j0];
       const ui0 = u[i0];
       const rowKind = rowClass[i0 - 1];
       let delta = Infinity;
       let j1 = -1;
       if (pending === 0 && scannedEpoch[rowKind] === epoch && ui0 <= scannedU[rowKind]) {
-        j1 = tree.best();
-        if (j1 > 0) delta = minv[j1];
+        const block = (j0 / BLOCK) | 0;
+        blockBest[block] = bestInBlock(block, n, minv, used);
+        for (let b = 0; b < blockCount; b++) {
+          const j = blockBest[b];
+          if (j >= 0 && minv[j] < delta) {
+            delta = minv[j];
+            j1 = j;
+          }
+        }
       } else {
         const row = (i0 - 1) * n - 1; // cost[row + j] is column j (1-based)
-        let improvedCount = 0;
-        for (let j = 1; j <= n; j++) {
-          if (used[j] !== 0) continue;
-          let m = minv[j] - pending;
-          const cur = cost[row + j] - ui0 - v[j];
-          if (cur < m) {
-            m = cur;
-            way[j] = j0;
-            improved[improvedCount++] = j;
+        for (let b = 0; b < blockCount; b++) {
+          let best = -1;
+          let least = Infinity;
+          for (let j = Math.max(1, b * BLOCK), end = Math.min(n, b * BLOCK + BLOCK - 1); j <= end; j++) {
+            if (used[j] !== 0) continue;
+            let m = minv[j] - pending;
+            const cur = cost[row + j] - ui0 - v[j];
+            if (cur < m) {
+              m = cur;
+              way[j] = j0;
+            }
+            minv[j] = m;
+            if (m < least || best < 0) {
+              least = m;
+              best = j;
+            }
           }
-          minv[j] = m;
-          if (m < delta) {
-            delta = m;
-            j1 = j;
+          blockBest[b] = best;
+          if (least < delta) {
+            delta = least;
+            j1 = best;
           }
         }
         if (pending !== 0) epoch++;
@@ -79,8 +94,6 @@ export function solveAssignmentFlat(cost: Float64Array, n: number): Int32Array {
           scannedEpoch[rowKind] = epoch;
           scannedU[rowKind] = ui0;
         }
-        if (j0 === 0 || pending !== 0 || improvedCount * 8 > n) tree.invalidate();
-        else for (let k = 0; k < improvedCount; k++) tree.update(improved[k]);
       }
       if (j1 < 0 || !(delta < Infinity)) throw new RangeError('assignment costs must be finite numbers');
       if (delta !== 0) {
@@ -114,6 +127,18 @@ export function solveAssignment(cost: readonly (readonly number[])[]): number[] 
     flat.set(row, i * n);
   });
   return Array.from(solveAssignmentFlat(flat, n));
+}
+
+/** Columns per block of the minimum search. */
+const BLOCK = 32;
+
+/** The free column of least minv in a block, the lowest of equals; -1 if none is free. */
+function bestInBlock(block: number, n: number, minv: Float64Array, used: Uint8Array): number {
+  let best = -1;
+  for (let j = Math.max(1, block * BLOCK), end = Math.min(n, block * BLOCK + BLOCK - 1); j <= end; j++) {
+    if (used[j] === 0 && (best < 0 || minv[j] < minv[best])) best = j;
+  }
+  return best;
 }
 
 /**
@@ -153,64 +178,4 @@ function identicalRowClasses(cost: Float64Array, n: number): Int32Array {
 function rowsEqual(cost: Float64Array, n: number, a: number, b: number): boolean {
   for (let j = 0; j < n; j++) if (cost[a * n + j] !== cost[b * n + j]) return false;
   return true;
-}
-
-/**
- * Tournament tree over the free columns' minv: the root holds the lowest
- * value, and of equal values the lowest column, as a left-to-right scan
- * with a strict comparison would find it. Each node keeps its winning
- * column, -1 where its range has no free column.
- */
-class MinTree {
-  private readonly size: number;
-  private readonly winner: Int32Array;
-  private stale = true;
-
-  constructor(
-    private readonly count: number,
-    private readonly minv: Float64Array,
-    private readonly used: Uint8Array,
-  ) {
-    let size = 1;
-    while (size < count) size <<= 1;
-    this.size = size;
-    this.winner = new Int32Array(2 * size).fill(-1);
-  }
-
-  /** The winning free column, or -1 when none is free. */
-  best(): number {
-    if (this.stale) this.rebuild();
-    return this.winner[1];
-  }
-
-  /** Many values changed: rebuild when next asked instead of following each change. */
-  invalidate(): void {
-    this.stale = true;
-  }
-
-  /** Re-reads column j (after its minv changed or it became used). */
-  update(j: number): void {
-    if (this.stale) return;
-    const winner = this.winner;
-    winner[this.size + j] = this.leaf(j);
-    for (let k = (this.size + j) >> 1; k >= 1; k >>= 1) winner[k] = this.pick(winner[2 * k], winner[2 * k + 1]);
-  }
-
-  private rebuild(): void {
-    const winner = this.winner;
-    for (let j = 0; j < this.size; j++) winner[this.size + j] = this.leaf(j);
-    for (let k = this.size - 1; k >= 1; k--) winner[k] = this.pick(winner[2 * k], winner[2 * k + 1]);
-    this.stale = false;
-  }
-
-  private leaf(j: number): number {
-    return j >= 1 && j < this.count && this.used[j] === 0 ? j : -1;
-  }
-
-  /** Ties go to a, the left child, which holds the lower columns. */
-  private pick(a: number, b: number): number {
-    if (b < 0) return a;
-    if (a < 0) return b;
-    return this.minv[a] <= this.minv[b] ? a : b;
-  }
 }
