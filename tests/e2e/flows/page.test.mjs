@@ -1,0 +1,73 @@
+// The window opens with the page: served from the compiled-in bundle, styled, talking to the
+// program.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { openApp } from '../lib/app.mjs';
+
+let app;
+before(async () => (app = await openApp()));
+after(() => app?.close());
+
+test('the window has its title and size, centred on the screen', async () => {
+  assert.equal(await app.session.getTitle(), 'Tavolux, Smart Mosaic Builder');
+  const geometry = await app.windowGeometry();
+  assert.deepEqual({ width: geometry.width, height: geometry.height }, { width: 1440, height: 940 });
+  // Without a window manager, GTK's own centring is all there is.
+  const screen = execFileSync('xdotool', ['getdisplaygeometry'], { env: app.env, encoding: 'utf8' });
+  const [screenWidth, screenHeight] = screen.trim().split(' ').map(Number);
+  assert.equal(geometry.x, (screenWidth - 1440) / 2);
+  assert.equal(geometry.y, (screenHeight - 940) / 2);
+});
+
+test('the page comes from the program with its document settings and theme', async () => {
+  const page = await app.script(`
+    const root = getComputedStyle(document.documentElement);
+    const logo = document.querySelector('.brand img');
+    return {
+      url: location.href,
+      lang: document.documentElement.lang,
+      icon: document.querySelector('link[rel=icon]').getAttribute('href'),
+      bodyOverflow: getComputedStyle(document.body).overflow,
+      background: root.getPropertyValue('--bg').trim(),
+      accent: root.getPropertyValue('--accent').trim(),
+      logoLoaded: logo.complete && logo.naturalWidth > 0,
+      systemTheme: document.documentElement.dataset.systemTheme,
+    };`);
+  assert.deepEqual(page, {
+    url: 'tavolux://localhost/index.html',
+    lang: 'en',
+    icon: '/TavoluxLogo_small.jpg',
+    bodyOverflow: 'hidden',
+    background: '#1b1d21',
+    accent: '#4f8cff',
+    logoLoaded: true,
+    // No desktop portal in this run: the default.
+    systemTheme: 'light',
+  });
+});
+
+test('the page shows the program version it asked for', async () => {
+  const versionText = () => app.script(`return document.querySelector('.version')?.textContent`);
+  await app.session.wait(async () => (await versionText()) === 'v0.1.1', 5000);
+  assert.equal(await app.script('return window.tavolux.getVersion()'), '0.1.1');
+});
+
+test('a module worker starts under the page’s content policy', async () => {
+  const answer = await app.session.executeAsyncScript(`
+    const done = arguments[0];
+    const source = 'self.onmessage = (e) => self.postMessage(e.data * 2);';
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
+    worker.onmessage = (e) => done(e.data);
+    worker.onerror = (e) => done('worker failed: ' + e.message);
+    worker.postMessage(21);`);
+  assert.equal(answer, 42);
+});
+
+test('a screenshot of the window is kept', async () => {
+  const file = await app.screenshot('window');
+  // PNG header: width and height follow the signature and the IHDR chunk's length and type.
+  const header = readFileSync(file).subarray(16, 24);
+  assert.deepEqual([header.readUInt32BE(0), header.readUInt32BE(4)], [1440, 940]);
+});

@@ -1,0 +1,209 @@
+// One running Tavolux (the automation build) driven over WebDriver, with its own data folders.
+// Flows open it with `openApp()` and close it with `app.close()`.
+import { execFile as execFileCallback } from 'node:child_process';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { startXvfb } from './display.mjs';
+import {
+  childrenOf,
+  freePort,
+  startProcess,
+  stopProcess,
+  waitForExit,
+  waitForPort,
+} from './processes.mjs';
+
+// selenium-webdriver is one of the page's development packages.
+const require = createRequire(new URL('../../../ui/package.json', import.meta.url));
+const { Builder, By, until } = require('selenium-webdriver');
+export { By, until };
+
+const execFile = promisify(execFileCallback);
+
+export const ROOT = fileURLToPath(new URL('../../../', import.meta.url));
+export const BUILD_DIR = process.env.TAVOLUX_E2E_BUILD ?? join(ROOT, 'build');
+export const ARTIFACTS = join(ROOT, 'tests', 'artifacts');
+export const WINDOW_TITLE = 'Tavolux, Smart Mosaic Builder';
+export const APP_ID = 'io.github.tavolux.Tavolux';
+
+/** Path of one of the helper programs built for these tests (tests/e2e/helpers). */
+export function helper(name) {
+  return join(BUILD_DIR, 'e2e', name);
+}
+
+/** A rejected command: `message` is what the page received, exactly. */
+export class CommandRejected extends Error {
+  constructor(command, rejection) {
+    super(`${command} rejected: ${JSON.stringify(rejection)}`);
+    this.rejection = rejection;
+  }
+}
+
+export class App {
+  constructor({ driver, session, display, home, env, ownDisplay }) {
+    this.driver = driver;
+    this.session = session;
+    this.display = display;
+    this.home = home;
+    this.env = env;
+    this.ownDisplay = ownDisplay;
+  }
+
+  /** $XDG_DATA_HOME of this run; the program keeps its files in dataDir. */
+  get dataHome() {
+    return this.env.XDG_DATA_HOME;
+  }
+
+  get dataDir() {
+    return join(this.dataHome, APP_ID);
+  }
+
+  /** Process id of the program, started by WebKitWebDriver. */
+  get pid() {
+    return childrenOf(this.driver.pid)[0];
+  }
+
+  async waitForPage(timeoutMs = 20000) {
+    await this.session.wait(until.elementLocated(By.css('.toolbar')), timeoutMs);
+    await this.session.wait(() => this.script('return Boolean(window.tavolux)'), timeoutMs);
+  }
+
+  /** Runs `body` (a function body) in the page with `args` as `arguments`; returns its result. */
+  script(body, ...args) {
+    return this.session.executeScript(body, ...args);
+  }
+
+  /**
+   * Calls a command through the page's bridge, as the page does. Resolves to the result (bytes
+   * as a plain array of numbers); throws CommandRejected carrying the page's rejection value.
+   */
+  async invoke(command, args = {}) {
+    const outcome = await this.invokeOutcome(command, args);
+    if (!outcome.ok) throw new CommandRejected(command, outcome.rejection);
+    return outcome.value;
+  }
+
+  /** Like invoke, but resolves to { ok, value } or { ok: false, rejection, rejectionType }. */
+  invokeOutcome(command, args = {}) {
+    return this.session.executeAsyncScript(
+      `const [command, args, done] = arguments;
+       window.tavolux.invoke(command, args).then(
+         (value) => done({ ok: true, value: value instanceof Uint8Array ? Array.from(value) : value }),
+         (rejection) => done({ ok: false, rejection: rejection instanceof Error ? 'Error: ' + rejection.message : rejection,
+                               rejectionType: typeof rejection }));`,
+      command,
+      args,
+    );
+  }
+
+  /** The X window id of the main window. */
+  async windowId() {
+    const { stdout } = await execFile(
+      'xdotool',
+      ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`],
+      { env: this.env, timeout: 10000 },
+    );
+    return stdout.trim().split('\n')[0];
+  }
+
+  /** The window's position and size on the screen. */
+  async windowGeometry() {
+    const { stdout } = await execFile(
+      'xdotool',
+      ['getwindowgeometry', '--shell', await this.windowId()],
+      { env: this.env },
+    );
+    const value = (key) => Number(new RegExp(`^${key}=(\\d+)`, 'm').exec(stdout)[1]);
+    return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+  }
+
+  /** Runs xdotool with `args` on this display. */
+  async xdotool(...args) {
+    await execFile('xdotool', args.map(String), { env: this.env });
+  }
+
+  /**
+   * Saves a picture of the whole window as tests/artifacts/NAME.png; returns its path. The first
+   * frames of a new window reach the screen a moment after the page has loaded, so an empty
+   * picture is taken again.
+   */
+  async screenshot(name, timeoutMs = 10000) {
+    await mkdir(ARTIFACTS, { recursive: true });
+    const file = join(ARTIFACTS, `${name}.png`);
+    const window = await this.windowId();
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      await execFile('import', ['-window', window, file], { env: this.env });
+      const { stdout: colours } = await execFile('identify', ['-format', '%k', file]);
+      if (Number(colours) > 2 || Date.now() > deadline) return file;
+      await sleep(250);
+    }
+  }
+
+  /** Asks the window to close as a window manager would. */
+  async requestClose() {
+    await execFile(helper('e2e-close-request'), [await this.windowId()], { env: this.env });
+  }
+
+  /** Ends the session and every process this app started. */
+  async close() {
+    const pid = this.pid;
+    await this.session.quit().catch(() => undefined);
+    if (pid && !(await waitForExit(pid, 3000))) await stopProcess(pid);
+    await stopProcess(this.driver.pid);
+    if (this.ownDisplay) await this.ownDisplay.stop();
+    await rm(this.home, { recursive: true, force: true });
+  }
+}
+
+/**
+ * Starts Tavolux under WebDriver. Uses the run's display (TAVOLUX_E2E_DISPLAY, set by run.mjs),
+ * or starts its own Xvfb when a flow file runs alone. `env` adds to the program's environment.
+ */
+export async function openApp({ env: extraEnv = {} } = {}) {
+  let display = process.env.TAVOLUX_E2E_DISPLAY;
+  const ownDisplay = display ? null : await startXvfb();
+  display ??= ownDisplay.display;
+  const home = await mkdtemp(join(tmpdir(), 'tavolux-e2e-'));
+  const env = {
+    ...process.env,
+    DISPLAY: display,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    // No accessibility bus, and no session bus unless a flow brings one: nothing outlives a test.
+    NO_AT_BRIDGE: '1',
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(home, 'no-bus')}`,
+    ...extraEnv,
+  };
+  const port = await freePort();
+  const driver = await startProcess('WebKitWebDriver', [`--port=${port}`, '--host=local'], { env });
+  let session;
+  try {
+    await waitForPort(port);
+    session = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'Tavolux',
+        'webkitgtk:browserOptions': { binary: join(BUILD_DIR, 'tavolux-automation'), args: [] },
+      })
+      .build();
+  } catch (error) {
+    await stopProcess(driver.pid);
+    if (ownDisplay) await ownDisplay.stop();
+    throw new Error(`${error.message}\nWebKitWebDriver: ${driver.output.stderr}`);
+  }
+  const app = new App({ driver, session, display, home, env, ownDisplay });
+  try {
+    await app.waitForPage();
+  } catch (error) {
+    await app.close();
+    throw error;
+  }
+  return app;
+}

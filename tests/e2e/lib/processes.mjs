@@ -1,0 +1,112 @@
+// Starting and stopping the programs a run needs. Everything started here is stopped by its
+// process id, never by name.
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import net from 'node:net';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+/** A free TCP port on the loopback interface. */
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+/** Resolves once something accepts connections on `port`. */
+export async function waitForPort(port, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const open = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1');
+      socket.once('connect', () => (socket.destroy(), resolve(true)));
+      socket.once('error', () => resolve(false));
+    });
+    if (open) return;
+    if (Date.now() > deadline) throw new Error(`nothing listens on port ${port}`);
+    await sleep(50);
+  }
+}
+
+/** True while process `pid` exists (zombies count as ended). */
+export function isRunning(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+/** Waits until process `pid` has ended; false on timeout. */
+export async function waitForExit(pid, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  while (isRunning(pid)) {
+    if (Date.now() > deadline) return false;
+    await sleep(50);
+  }
+  return true;
+}
+
+/** Ends process `pid`: SIGTERM, then SIGKILL after a grace period. */
+export async function stopProcess(pid, graceMs = 3000) {
+  if (!pid || !isRunning(pid)) return;
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch {
+    return;
+  }
+  if (await waitForExit(pid, graceMs)) return;
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    return;
+  }
+  await waitForExit(pid, graceMs);
+}
+
+/** Direct children of process `pid`. */
+export function childrenOf(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8')
+      .trim()
+      .split(/\s+/)
+      .filter(Boolean)
+      .map(Number);
+  } catch {
+    return [];
+  }
+}
+
+/**
+ * Starts `command` and collects its output. `ready`, when given, is a line (or RegExp) of
+ * standard output that the returned promise waits for.
+ */
+export async function startProcess(command, args, { env, ready, timeoutMs = 10000 } = {}) {
+  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const output = { stdout: '', stderr: '' };
+  child.stdout.on('data', (chunk) => (output.stdout += chunk));
+  child.stderr.on('data', (chunk) => (output.stderr += chunk));
+  const started = new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.once('spawn', resolve);
+  });
+  await started;
+  if (ready) {
+    const matches = (text) =>
+      ready instanceof RegExp ? ready.test(text) : text.split('\n').includes(ready);
+    const deadline = Date.now() + timeoutMs;
+    while (!matches(output.stdout)) {
+      if (child.exitCode !== null) {
+        throw new Error(`${command} ended early (${child.exitCode}): ${output.stderr}`);
+      }
+      if (Date.now() > deadline) throw new Error(`${command} did not get ready: ${output.stderr}`);
+      await sleep(25);
+    }
+  }
+  return { pid: child.pid, child, output, stop: () => stopProcess(child.pid) };
+}
