@@ -1,5 +1,5 @@
 // Times one arrangement run, and its cost matrices and matchings separately,
-// for the photo counts and candidate counts the page uses.
+// for the photo counts and candidate counts the page uses. Run: bench/arrange/run.sh
 import { arrange } from '../../ui/arrange/arrange';
 import { solveAssignmentFlat } from '../../ui/arrange/hungarian';
 import { PairScorer } from '../../ui/arrange/pair-score';
