@@ -11,6 +11,7 @@ import { promisify } from 'node:util';
 import { startXvfb } from './display.mjs';
 import {
   childrenOf,
+  descendantsOf,
   freePort,
   startProcess,
   stopProcess,
@@ -152,12 +153,15 @@ export class App {
 
   /** Ends the session and every process this app started. */
   async close() {
-    const pid = this.pid;
+    // The program and its web processes, while they are still known as the driver's offspring.
+    const programs = descendantsOf(this.driver.pid);
     await this.session.quit().catch(() => undefined);
-    if (pid && !(await waitForExit(pid, 3000))) await stopProcess(pid);
+    for (const pid of programs) {
+      if (!(await waitForExit(pid, 3000))) await stopProcess(pid);
+    }
     await stopProcess(this.driver.pid);
     if (this.ownDisplay) await this.ownDisplay.stop();
-    await rm(this.home, { recursive: true, force: true });
+    await rm(this.home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
 }
 

@@ -82,6 +82,11 @@ export function childrenOf(pid) {
   }
 }
 
+/** Every process below `pid`, children first. */
+export function descendantsOf(pid) {
+  return childrenOf(pid).flatMap((child) => [child, ...descendantsOf(child)]);
+}
+
 /**
  * Starts `command` and collects its output. `ready`, when given, is a line (or RegExp) of
  * standard output that the returned promise waits for.
