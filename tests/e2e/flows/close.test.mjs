@@ -1,0 +1,37 @@
+// Closing the window: the page decides, and a page that stops answering cannot keep it open.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { afterEach, test } from 'node:test';
+import { openApp } from '../lib/app.mjs';
+import { isRunning, waitForExit } from '../lib/processes.mjs';
+
+let app;
+afterEach(() => app?.close());
+
+test('a close request goes through the page, which clears the recovery file and closes', async () => {
+  app = await openApp();
+  const pid = app.pid;
+  await app.invoke('write_autosave', { contents: '{}' });
+  const recovery = join(app.dataDir, 'recovery.json');
+  assert.ok(existsSync(recovery));
+  await app.requestClose();
+  assert.ok(await waitForExit(pid, 10000), 'the program is still running');
+  assert.equal(existsSync(recovery), false);
+});
+
+test('a page that never answers cannot keep the window open', async () => {
+  app = await openApp();
+  const pid = app.pid;
+  // The page's script thread gets stuck, so the close guard it registered can never answer.
+  await app.script('setTimeout(() => { for (const end = Date.now() + 60000; Date.now() < end; ); }, 50)');
+  await sleep(300);
+  const asked = Date.now();
+  await app.requestClose();
+  await sleep(1000);
+  assert.ok(isRunning(pid), 'the first request must wait for the page');
+  await sleep(Math.max(0, asked + 3200 - Date.now()));
+  await app.requestClose();
+  assert.ok(await waitForExit(pid, 5000), 'the second request did not close the window');
+});
