@@ -25,7 +25,9 @@ test('a page that never answers cannot keep the window open', async () => {
   app = await openApp();
   const pid = app.pid;
   // The page's script thread gets stuck, so the close guard it registered can never answer.
-  await app.script('setTimeout(() => { for (const end = Date.now() + 60000; Date.now() < end; ); }, 50)');
+  await app.script(
+    'setTimeout(() => { for (const end = Date.now() + 60000; Date.now() < end; ); }, 50)',
+  );
   await sleep(300);
   const asked = Date.now();
   await app.requestClose();

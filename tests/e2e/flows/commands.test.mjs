@@ -24,7 +24,12 @@ describe('rejected calls', () => {
   const cases = [
     ['an unknown command', 'no_such_command', {}, ['no_such_command', 'not found']],
     ['a name differing only in letter case', 'Load_images', { paths: [] }, ['not found']],
-    ['a string where a list is expected', 'expand_image_paths', { paths: '/tmp' }, ['expand_image_paths', 'paths']],
+    [
+      'a string where a list is expected',
+      'expand_image_paths',
+      { paths: '/tmp' },
+      ['expand_image_paths', 'paths'],
+    ],
     ['a missing argument', 'save_text', { path: '/tmp/x' }, ['save_text', 'contents']],
     [
       'a quality out of range',
@@ -43,7 +48,8 @@ describe('rejected calls', () => {
       const outcome = await app.invokeOutcome(command, args);
       assert.equal(outcome.ok, false);
       assert.equal(outcome.rejectionType, 'string', JSON.stringify(outcome));
-      for (const word of mentions) assert.match(outcome.rejection, new RegExp(word), outcome.rejection);
+      for (const word of mentions)
+        assert.match(outcome.rejection, new RegExp(word), outcome.rejection);
     });
   }
 });
@@ -55,7 +61,9 @@ test('expand_image_paths walks a folder in name order', async () => {
     await writeFile(join(folder, name), '');
   }
   const paths = await app.invoke('expand_image_paths', { paths: [folder, '/nowhere/photo.JPG'] });
-  const expected = ['.hidden.webp', 'A.jpg', 'b.png', 'sub/c.gif', 'x.PNG'].map((n) => join(folder, n));
+  const expected = ['.hidden.webp', 'A.jpg', 'b.png', 'sub/c.gif', 'x.PNG'].map((n) =>
+    join(folder, n),
+  );
   assert.deepEqual(paths, [...expected, '/nowhere/photo.JPG']);
 });
 
@@ -104,13 +112,27 @@ test('load_images replies from the background with progress events on the way', 
   await app.script(`
     window.__e2eProgress = [];
     window.tavolux.listen('import-progress', (p) => window.__e2eProgress.push(p));`);
-  const outcome = await app.invoke('load_images', { paths: [photo, notAnImage] });
-  assert.deepEqual(outcome.loaded.map((p) => p.path), [photo]);
-  assert.deepEqual(Object.keys(outcome.loaded[0]), ['path', 'name', 'width', 'height', 'thumb', 'faces']);
+  // Keys are read in the page: the WebDriver transport does not keep their order.
+  const outcome = await app.session.executeAsyncScript(
+    `const [paths, done] = arguments;
+     window.tavolux.invoke('load_images', { paths }).then(
+       (result) => done({ ...result, keys: Object.keys(result.loaded[0] ?? {}) }),
+       (rejection) => done({ rejection }));`,
+    [photo, notAnImage],
+  );
+  assert.equal(outcome.rejection, undefined);
+  assert.deepEqual(
+    outcome.loaded.map((p) => p.path),
+    [photo],
+  );
+  assert.deepEqual(outcome.keys, ['path', 'name', 'width', 'height', 'thumb', 'faces']);
   assert.equal(outcome.errors.length, 1);
   assert.match(outcome.errors[0], /notes\.jpg/);
   // Events are handed to the page on the main loop; the reply may overtake the last of them.
-  await app.session.wait(async () => (await app.script('return window.__e2eProgress.length')) === 2, 5000);
+  await app.session.wait(
+    async () => (await app.script('return window.__e2eProgress.length')) === 2,
+    5000,
+  );
   const progress = await app.script('return window.__e2eProgress');
   assert.deepEqual(progress.map((p) => p.current).sort(), [1, 2]);
   assert.ok(progress.every((p) => p.total === 2));

@@ -63,7 +63,8 @@ test('a drop delivers the dropped paths, and the page stays where it is', async 
     inside,
   ]);
   await app.session.wait(
-    async () => (await app.script(`return document.querySelectorAll('.dropped-paths li').length`)) === 3,
+    async () =>
+      (await app.script(`return document.querySelectorAll('.dropped-paths li').length`)) === 3,
     5000,
   );
   const shown = await app.script(

@@ -13,9 +13,15 @@ after(() => app?.close());
 test('the window has its title and size, centred on the screen', async () => {
   assert.equal(await app.session.getTitle(), 'Tavolux, Smart Mosaic Builder');
   const geometry = await app.windowGeometry();
-  assert.deepEqual({ width: geometry.width, height: geometry.height }, { width: 1440, height: 940 });
+  assert.deepEqual(
+    { width: geometry.width, height: geometry.height },
+    { width: 1440, height: 940 },
+  );
   // Without a window manager, GTK's own centring is all there is.
-  const screen = execFileSync('xdotool', ['getdisplaygeometry'], { env: app.env, encoding: 'utf8' });
+  const screen = execFileSync('xdotool', ['getdisplaygeometry'], {
+    env: app.env,
+    encoding: 'utf8',
+  });
   const [screenWidth, screenHeight] = screen.trim().split(' ').map(Number);
   assert.equal(geometry.x, (screenWidth - 1440) / 2);
   assert.equal(geometry.y, (screenHeight - 940) / 2);
