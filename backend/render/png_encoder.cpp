@@ -25,7 +25,8 @@ std::string write_chunk(ByteSink& sink, const char (&type)[5], std::span<const s
   put_u32(head, static_cast<std::uint32_t>(data.size()));
   head.insert(head.end(), type, type + 4);
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-  crc = crc32_z(crc, data.data(), data.size());
+  // zlib answers a null buffer with a fresh checksum, so an empty chunk must skip the call.
+  if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
   std::vector<std::uint8_t> tail;
   put_u32(tail, static_cast<std::uint32_t>(crc));
   if (std::string error = sink.write(head); !error.empty()) return error;
