@@ -1,15 +1,13 @@
 #include "import/import_commands.h"
 
-#include "import/load_images.h"
-
 namespace tavolux {
 
-CommandRow load_images_command() {
+CommandRow load_images_command(DetectorMaker make_detector) {
+  if (!make_detector) make_detector = [] { return tavolux::make_detector(); };
   return {"load_images", CommandMode::background,
-          [](const Arguments& args) -> CommandJob {
-            return [paths = args.strings("paths")](CommandContext& context) {
-              DetectorMaker embedded = [] { return make_detector(); };
-              return Reply::value(to_json(load_images(paths, context.events, embedded)));
+          [make_detector](const Arguments& args) -> CommandJob {
+            return [make_detector, paths = args.strings("paths")](CommandContext& context) {
+              return Reply::value(to_json(load_images(paths, context.events, make_detector)));
             };
           },
           "import failed: "};

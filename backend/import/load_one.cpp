@@ -14,14 +14,6 @@ namespace {
 constexpr int thumbnail_quality = 75;
 constexpr const char* thumbnail_url_prefix = "data:image/jpeg;base64,";
 
-FaceBox to_face_box(const DetectedFace& face, PixelSize image) {
-  auto width = static_cast<float>(image.width), height = static_cast<float>(image.height);
-  return {std::min(1.0f, std::max(0.0f, static_cast<float>(face.left) / width)),
-          std::min(1.0f, std::max(0.0f, static_cast<float>(face.top) / height)),
-          std::min(1.0f, static_cast<float>(face.width) / width),
-          std::min(1.0f, static_cast<float>(face.height) / height)};
-}
-
 std::string data_url(const vips::VImage& image) {
   VipsBlob* jpeg = image.jpegsave_buffer(
       vips::VImage::option()->set("Q", thumbnail_quality)->set("strip", true));
@@ -36,6 +28,14 @@ std::string data_url(const vips::VImage& image) {
 }
 
 }  // namespace
+
+FaceBox to_face_box(const DetectedFace& face, PixelSize image) {
+  auto width = static_cast<float>(image.width), height = static_cast<float>(image.height);
+  return {std::min(1.0f, std::max(0.0f, static_cast<float>(face.left) / width)),
+          std::min(1.0f, std::max(0.0f, static_cast<float>(face.top) / height)),
+          std::min(1.0f, static_cast<float>(face.width) / width),
+          std::min(1.0f, static_cast<float>(face.height) / height)};
+}
 
 std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std::string& path) {
   auto made = make_photo_images(path, detector != nullptr);

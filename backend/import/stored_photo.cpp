@@ -173,9 +173,8 @@ std::string vips_failure_text(const VError& error) {
   g_free(buffer);
   if (text.empty()) text = error.what();
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  for (auto& c : text) {
-    if (c == '\n') c = ' ';
-  }
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+    text.replace(at, 1, "; ");
   return text.empty() ? "unknown decoder failure" : text;
 }
 

@@ -1,0 +1,141 @@
+#include "import/load_one.h"
+
+#include <gtest/gtest.h>
+
+#include "import/decode_oriented.h"
+#include "import/photo_images.h"
+#include "test_images.h"
+
+namespace tavolux {
+namespace {
+
+class LoadOneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ensure_vips_started(); }
+
+  PhotoMeta load(const std::string& path) {
+    auto result = load_one(nullptr, path);
+    if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
+    return std::get<PhotoMeta>(result);
+  }
+
+  test::TempDir dir;
+};
+
+TEST_F(LoadOneTest, MeasuresUprightAndFitsDetectionImageAndThumbnail) {
+  struct Case {
+    std::string name;
+    int stored_width, stored_height, orientation;
+    PixelSize upright, detection, thumbnail;
+  };
+  const Case cases[] = {
+      {"camera.jpg", 4000, 3000, 6, {3000, 4000}, {480, 640}, {240, 320}},
+      {"small.png", 200, 100, 1, {200, 100}, {640, 320}, {320, 160}},
+      {"strip.png", 5000, 10, 1, {5000, 10}, {640, 1}, {320, 1}},
+      {"dot.png", 1, 1, 1, {1, 1}, {640, 640}, {320, 320}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file(c.name);
+    vips::VImage image = test::marked_image(c.stored_width, c.stored_height);
+    if (c.name.ends_with(".jpg")) {
+      test::save_jpeg_with_orientation(image, c.orientation, path);
+    } else {
+      image.pngsave(path.c_str());
+    }
+    PhotoMeta photo = load(path);
+    EXPECT_EQ(photo.width, static_cast<std::uint32_t>(c.upright.width));
+    EXPECT_EQ(photo.height, static_cast<std::uint32_t>(c.upright.height));
+    vips::VImage thumb = test::decode_data_url(photo.thumb);
+    EXPECT_EQ((PixelSize{thumb.width(), thumb.height()}), c.thumbnail);
+    EXPECT_EQ(thumb.bands(), 3);
+
+    auto images = make_photo_images(path, true);
+    ASSERT_TRUE(std::holds_alternative<PhotoImages>(images));
+    const auto& detection = std::get<PhotoImages>(images).detection;
+    EXPECT_EQ(detection.size, c.detection);
+    EXPECT_EQ(detection.bands, 3);
+  }
+}
+
+TEST_F(LoadOneTest, ThumbnailIsTheUprightPhoto) {
+  std::string path = dir.file("sideways.jpg");
+  test::save_jpeg_with_orientation(test::marked_image(400, 300), 8, path);
+  vips::VImage thumb = test::decode_data_url(load(path).thumb);
+  ASSERT_EQ(thumb.width(), 240);
+  ASSERT_EQ(thumb.height(), 320);
+  // Orientation 8 brings the stored top-left corner to the bottom left.
+  EXPECT_TRUE(test::is_red(test::quarter_colour(thumb, false, true)));
+  EXPECT_FALSE(test::is_red(test::quarter_colour(thumb, false, false)));
+}
+
+TEST_F(LoadOneTest, TransparentPixelsKeepTheirColourInTheOpaqueThumbnail) {
+  std::string path = dir.file("clear.png");
+  // Fully transparent orange: blending would turn it black or white.
+  test::solid(64, 64, {230, 120, 30, 0}).pngsave(path.c_str());
+  vips::VImage thumb = test::decode_data_url(load(path).thumb);
+  EXPECT_EQ(thumb.bands(), 3);
+  auto colour = test::average_colour(thumb);
+  EXPECT_NEAR(colour.r, 230, 6);
+  EXPECT_NEAR(colour.g, 120, 6);
+  EXPECT_NEAR(colour.b, 30, 6);
+}
+
+TEST_F(LoadOneTest, RecordsPathAsGivenAndItsNameAndWritesKeysInOrder) {
+  std::string path = dir.file("sub") + "/../photo.png";
+  std::filesystem::create_directory(dir.file("sub"));
+  test::solid(20, 10, {1, 2, 3}).pngsave(dir.file("photo.png").c_str());
+  PhotoMeta photo = load(path);
+  EXPECT_EQ(photo.path, path);
+  EXPECT_EQ(photo.name, "photo.png");
+  EXPECT_TRUE(photo.faces.empty());
+  EXPECT_EQ(photo.thumb.rfind("data:image/jpeg;base64,", 0), 0u);
+
+  photo.faces = {to_face_box({-8, 20, 100, 100, 0.9f}, {640, 480})};
+  Json json = to_json(photo);
+  std::vector<std::string> keys;
+  for (auto& [key, value] : json.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "width", "height", "thumb", "faces"}));
+  EXPECT_EQ(json["faces"].dump(), R"([{"x":0.0,"y":0.041666668,"w":0.15625,"h":0.20833333}])");
+}
+
+TEST(FaceBoxes, AreFractionsOfTheDetectionImageClampedValueByValue) {
+  struct Case {
+    DetectedFace face;
+    PixelSize image;
+    FaceBox box;
+  };
+  const Case cases[] = {
+      {{-8, 20, 100, 100}, {640, 480}, {0.0f, 0.041666668f, 0.15625f, 0.20833333f}},
+      // Cut by the right and bottom edges: x + w may exceed 1.
+      {{600, 450, 80, 60}, {640, 480}, {0.9375f, 0.9375f, 0.125f, 0.125f}},
+      // Larger than the image: sizes clamp to 1, positions to 0 and 1.
+      {{-100, 700, 900, 900}, {640, 480}, {0.0f, 1.0f, 1.0f, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_face_box(c.face, c.image), c.box) << c.face.left << "," << c.face.top;
+  }
+}
+
+TEST(BaseName, IsTheFinalComponentOrTheWholePath) {
+  struct Case {
+    std::string path, name;
+  };
+  const Case cases[] = {
+      {"/photos/2019/IMG_0001.JPG", "IMG_0001.JPG"},
+      {"IMG_0001.JPG", "IMG_0001.JPG"},
+      {"/photos/2019/", "2019"},
+      {"/photos/2019/.", "2019"},
+      {"./a.jpg", "a.jpg"},
+      {"/photos/..", "/photos/.."},
+      {"..", ".."},
+      {"/", "/"},
+      {"", ""},
+      {"/photos/caf\xC3\xA9.jpg", "caf\xC3\xA9.jpg"},
+      {"/photos/bad\xFF.jpg", "bad\xEF\xBF\xBD.jpg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base_name(c.path), c.name) << c.path;
+}
+
+}  // namespace
+}  // namespace tavolux
