@@ -4,7 +4,7 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { afterEach, test } from 'node:test';
-import { openApp } from '../lib/app.mjs';
+import { openApp, ROOT } from '../lib/app.mjs';
 import { isRunning, waitForExit } from '../lib/processes.mjs';
 
 let app;
@@ -36,4 +36,20 @@ test('a page that never answers cannot keep the window open', async () => {
   await sleep(Math.max(0, asked + 3200 - Date.now()));
   await app.requestClose();
   assert.ok(await waitForExit(pid, 5000), 'the second request did not close the window');
+});
+
+test('closing while photos are loading ends the program without waiting for them', async () => {
+  app = await openApp();
+  const pid = app.pid;
+  const photo = join(ROOT, '..', 'shared', 'fixtures', 'faces', 'sample1.jpg');
+  await app.script(
+    `
+    window.__e2eProgress = 0;
+    window.tavolux.listen('import-progress', () => (window.__e2eProgress += 1));
+    window.tavolux.invoke('load_images', { paths: arguments[0] });`,
+    Array(200).fill(photo),
+  );
+  await app.session.wait(async () => (await app.script('return window.__e2eProgress')) > 0, 10000);
+  await app.requestClose();
+  assert.ok(await waitForExit(pid, 5000), 'the program waited for the import');
 });
