@@ -15,14 +15,21 @@ MainWindow::MainWindow(AppContext& context)
       shell_(*this) {}
 
 WebKitWebContext* MainWindow::create_web_context() {
-  // Local storage (recent projects, last export folder) lives with the program's other files.
-  std::string ignored;
-  gchar* data = g_build_filename(app_data_dir(ignored).c_str(), "webview", nullptr);
-  gchar* cache = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
-  WebKitWebsiteDataManager* storage = webkit_website_data_manager_new(
-      "base-data-directory", data, "base-cache-directory", cache, nullptr);
-  g_free(data);
-  g_free(cache);
+  // Local storage (recent projects, last export folder) lives with the program's other files;
+  // without a data folder it lasts as long as the window.
+  std::string error;
+  std::string dir = app_data_dir(error);
+  WebKitWebsiteDataManager* storage = nullptr;
+  if (dir.empty()) {
+    storage = webkit_website_data_manager_new_ephemeral();
+  } else {
+    gchar* data = g_build_filename(dir.c_str(), "webview", nullptr);
+    gchar* cache = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
+    storage = webkit_website_data_manager_new("base-data-directory", data, "base-cache-directory",
+                                              cache, nullptr);
+    g_free(data);
+    g_free(cache);
+  }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
   g_object_unref(storage);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
