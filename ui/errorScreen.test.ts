@@ -6,8 +6,11 @@ const html = readFileSync(join(import.meta.dirname, 'index.html'), 'utf8');
 // The classic (non-module) inline script of the entry page: the error screen.
 const inlineScript = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
 
+/** Runs the script the way the page does: as a classic script element. */
 function install(): void {
-  new Function(inlineScript[0])();
+  const script = document.createElement('script');
+  script.textContent = inlineScript[0];
+  document.head.append(script);
 }
 
 function rejection(reason: unknown): Event {
