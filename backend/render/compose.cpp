@@ -44,38 +44,104 @@ double estimated_allowance(const ExportCell& cell, std::uint32_t page_width,
                           static_cast<std::uint32_t>(big), page_width, page_height);
 }
 
+// Paints `colour` over the whole canvas except inside `holes`, which do not overlap.
+void fill_except(Raster& canvas, Rgb8 colour, std::vector<PageArea> holes) {
+  std::vector<std::uint8_t> line(canvas.stride());
+  for (std::size_t i = 0; i < line.size(); i += 3) {
+    line[i] = colour.r;
+    line[i + 1] = colour.g;
+    line[i + 2] = colour.b;
+  }
+  std::sort(holes.begin(), holes.end(),
+            [](const PageArea& a, const PageArea& b) { return a.y < b.y; });
+  std::vector<PageArea> across;  // the holes in the current row, left to right
+  std::size_t next = 0;
+  for (std::uint32_t y = 0; y < canvas.height(); ++y) {
+    std::size_t before = across.size();
+    std::erase_if(across, [y](const PageArea& a) { return y >= a.y + a.height; });
+    bool changed = across.size() != before;
+    for (; next < holes.size() && holes[next].y == y; ++next, changed = true)
+      across.push_back(holes[next]);
+    if (changed) {
+      std::sort(across.begin(), across.end(),
+                [](const PageArea& a, const PageArea& b) { return a.x < b.x; });
+    }
+    std::uint8_t* row = canvas.row(y);
+    std::size_t x = 0;
+    for (const PageArea& hole : across) {
+      std::memcpy(row + x * 3, line.data(), (hole.x - x) * 3);
+      x = hole.x + hole.width;
+    }
+    std::memcpy(row + x * 3, line.data(), (canvas.width() - x) * 3);
+  }
+}
+
+// For each area, whether it shares a pixel with another one.
+std::vector<char> overlapping(const std::vector<PageArea>& areas) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (!areas[i].empty()) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return areas[a].x < areas[b].x; });
+  std::vector<char> result(areas.size(), 0);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const PageArea& a = areas[order[i]];
+    for (std::size_t j = i + 1; j < order.size() && areas[order[j]].x < a.x + a.width; ++j) {
+      const PageArea& b = areas[order[j]];
+      if (b.y < a.y + a.height && a.y < b.y + b.height) result[order[i]] = result[order[j]] = 1;
+    }
+  }
+  return result;
+}
+
 // The work of one composition. Workers first help with cells whose picture is already decoded,
 // and otherwise decode the next picture; so pictures are decoded in parallel, each once, and
-// only as many are held as there are workers.
+// only as many are held as there are workers. A cell that overlaps no other is drawn straight
+// onto the page; the others are drawn aside and pasted in cell order once all workers are done,
+// so a later cell covers an earlier one whatever the timing.
 class Composer {
  public:
-  Composer(const ExportSpec& spec, EventEmitter* progress)
-      : spec_(spec), progress_(progress), slots_(spec.cells.size()) {
+  Composer(const ExportSpec& spec, EventEmitter* progress, Raster& canvas)
+      : spec_(spec),
+        progress_(progress),
+        canvas_(canvas),
+        pictures_(spec.cells.size()),
+        failed_(spec.cells.size(), 0) {
+    for (const ExportCell& cell : spec.cells)
+      areas_.push_back(page_area(cell, spec.width, spec.height));
+    drawn_aside_ = overlapping(areas_);
     std::vector<SourceGroup> groups = group_cells_by_source(spec);
     groups_ = std::vector<GroupState>(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) groups_[g].group = std::move(groups[g]);
   }
 
-  void run(std::size_t workers) {
+  // Draws the page: the background is painted meanwhile around the cells drawn in place.
+  void run(std::size_t workers, Rgb8 background) {
     {
       std::vector<std::jthread> threads;
       for (std::size_t i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
+      std::vector<PageArea> in_place;
+      for (std::size_t i = 0; i < areas_.size(); ++i) {
+        if (!areas_[i].empty() && !drawn_aside_[i]) in_place.push_back(areas_[i]);
+      }
+      fill_except(canvas_, background, std::move(in_place));
     }
     if (failure_) std::rethrow_exception(failure_);
+    for (std::size_t i = 0; i < areas_.size(); ++i) {
+      if (failed_[i] && !drawn_aside_[i] && !areas_[i].empty()) paint(areas_[i], background);
+    }
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+      const Raster& picture = pictures_[i];
+      for (std::uint32_t row = 0; row < picture.height(); ++row) {
+        std::memcpy(canvas_.row(areas_[i].y + row) + std::size_t{areas_[i].x} * 3, picture.row(row),
+                    picture.stride());
+      }
+      pictures_[i] = Raster();
+    }
   }
 
   std::vector<std::string> take_errors() { return std::move(errors_); }
-
-  void paste_onto(Raster& canvas) {
-    for (PlacedImage& placed : slots_) {
-      const Raster& picture = placed.picture;
-      for (std::uint32_t row = 0; row < picture.height(); ++row) {
-        std::memcpy(canvas.row(static_cast<std::uint32_t>(placed.y) + row) + placed.x * 3,
-                    picture.row(row), picture.stride());
-      }
-      placed.picture = Raster();
-    }
-  }
 
  private:
   struct GroupState {
@@ -85,6 +151,17 @@ class Composer {
     std::atomic<std::size_t> next_cell{0};
     std::atomic<std::size_t> unfinished{0};
   };
+
+  void paint(const PageArea& area, Rgb8 colour) {
+    for (std::uint32_t y = area.y; y < area.y + area.height; ++y) {
+      std::uint8_t* p = canvas_.row(y) + std::size_t{area.x} * 3;
+      for (std::uint32_t x = 0; x < area.width; ++x, p += 3) {
+        p[0] = colour.r;
+        p[1] = colour.g;
+        p[2] = colour.b;
+      }
+    }
+  }
 
   void work() {
     try {
@@ -120,13 +197,26 @@ class Composer {
       if (state.next_cell.load() >= state.group.cells.size()) continue;
       std::size_t k = state.next_cell.fetch_add(1);
       if (k >= state.group.cells.size()) continue;
-      std::size_t cell = state.group.cells[k];
-      slots_[cell] = render_cell(spec_.cells[cell], *state.source, spec_.width, spec_.height);
+      draw(state.group.cells[k], *state.source);
       if (state.unfinished.fetch_sub(1) == 1) state.source.reset();
       finish_cell();
       return true;
     }
     return false;
+  }
+
+  void draw(std::size_t cell, const CellSource& source) {
+    const PageArea& area = areas_[cell];
+    if (area.empty()) return;
+    if (!drawn_aside_[cell]) {
+      RgbTarget target{canvas_.row(area.y) + std::size_t{area.x} * 3, canvas_.stride()};
+      render_cell(spec_.cells[cell], source, spec_.width, spec_.height, target);
+      return;
+    }
+    Raster picture(area.width, area.height);
+    render_cell(spec_.cells[cell], source, spec_.width, spec_.height,
+                {picture.data(), picture.stride()});
+    pictures_[cell] = std::move(picture);
   }
 
   void decode_group(GroupState& state) {
@@ -141,7 +231,7 @@ class Composer {
     }
     if (auto* error = std::get_if<std::string>(&decoded)) {
       state.next_cell = group.cells.size();
-      for (std::size_t i = 0; i < group.cells.size(); ++i) fail_cell(*error);
+      for (std::size_t cell : group.cells) fail_cell(cell, *error);
     } else {
       state.source = std::make_unique<CellSource>(std::move(std::get<CellSource>(decoded)));
       state.unfinished = group.cells.size();
@@ -161,7 +251,8 @@ class Composer {
     return shrink;
   }
 
-  void fail_cell(const std::string& message) {
+  void fail_cell(std::size_t cell, const std::string& message) {
+    failed_[cell] = 1;
     {
       std::lock_guard lock(errors_lock_);
       errors_.push_back(message);
@@ -183,9 +274,13 @@ class Composer {
 
   const ExportSpec& spec_;
   EventEmitter* progress_;
+  Raster& canvas_;
+  std::vector<PageArea> areas_;
+  std::vector<char> drawn_aside_;
   std::vector<GroupState> groups_;
-  // One slot per cell, written by the one worker that renders it and read after all have ended.
-  std::vector<PlacedImage> slots_;
+  // Per cell, written only by the worker that draws it and read after all workers have ended.
+  std::vector<Raster> pictures_;
+  std::vector<char> failed_;
   std::atomic<std::size_t> next_group_{0};
   std::atomic<std::uint64_t> finished_{0};
   std::atomic<std::size_t> published_{0};  // pictures decoded or failed
@@ -219,21 +314,13 @@ std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmit
   Composition result;
   result.canvas = Raster(spec.width, spec.height);
   Rgb8 background = parse_hex(spec.background);
-  std::uint8_t* row = result.canvas.row(0);
-  for (std::uint32_t x = 0; x < spec.width; ++x) {
-    row[x * 3] = background.r;
-    row[x * 3 + 1] = background.g;
-    row[x * 3 + 2] = background.b;
+  if (spec.cells.empty()) {
+    fill_except(result.canvas, background, {});
+    return result;
   }
-  for (std::uint32_t y = 1; y < spec.height; ++y) {
-    std::memcpy(result.canvas.row(y), row, result.canvas.stride());
-  }
-  if (spec.cells.empty()) return result;
-
   ensure_vips_started();
-  Composer composer(spec, progress);
-  composer.run(std::min(spec.cells.size(), available_processors()));
-  composer.paste_onto(result.canvas);
+  Composer composer(spec, progress, result.canvas);
+  composer.run(std::min(spec.cells.size(), available_processors()), background);
   result.cell_errors = composer.take_errors();
   return result;
 }

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "render/raster.h"
+
 namespace tavolux {
 namespace {
 
@@ -131,11 +133,52 @@ void transpose(const std::uint8_t* in, std::size_t in_stride, std::uint32_t widt
   }
 }
 
+// Averages blocks of `kx` × `ky` pixels (fewer at the right and bottom edges).
+Raster box_reduce(const RgbView& source, std::uint32_t kx, std::uint32_t ky) {
+  Raster out((source.width + kx - 1) / kx, (source.height + ky - 1) / ky);
+  std::vector<std::uint32_t> sums(std::size_t{out.width()} * 3);
+  for (std::uint32_t oy = 0; oy < out.height(); ++oy) {
+    std::fill(sums.begin(), sums.end(), 0);
+    std::uint32_t y0 = oy * ky, y1 = std::min(source.height, y0 + ky);
+    for (std::uint32_t y = y0; y < y1; ++y) {
+      const std::uint8_t* row = source.data + y * source.stride;
+      for (std::uint32_t ox = 0; ox < out.width(); ++ox) {
+        std::uint32_t* sum = &sums[ox * 3];
+        for (std::uint32_t x = ox * kx, end = std::min(source.width, x + kx); x < end; ++x) {
+          sum[0] += row[x * 3];
+          sum[1] += row[x * 3 + 1];
+          sum[2] += row[x * 3 + 2];
+        }
+      }
+    }
+    std::uint8_t* out_row = out.row(oy);
+    for (std::uint32_t ox = 0; ox < out.width(); ++ox) {
+      std::uint32_t count = (std::min(source.width, (ox + 1) * kx) - ox * kx) * (y1 - y0);
+      for (int c = 0; c < 3; ++c)
+        out_row[ox * 3 + c] = std::uint8_t((sums[ox * 3 + c] + count / 2) / count);
+    }
+  }
+  return out;
+}
+
+// The whole blocks to average before filtering: the reduction beyond 2 in whole steps.
+std::uint32_t block_size(const ResampleAxis& axis) {
+  return static_cast<std::uint32_t>(std::max(1.0, std::floor(axis.size / axis.out_size / 2)));
+}
+
 }  // namespace
 
-Raster resample_lanczos3(const RgbView& source, const ResampleAxis& x, const ResampleAxis& y) {
-  Raster out(x.count, y.count);
-  if (out.empty()) return out;
+void resample_lanczos3(const RgbView& source, const ResampleAxis& x, const ResampleAxis& y,
+                       RgbTarget target) {
+  if (x.count == 0 || y.count == 0) return;
+  std::uint32_t kx = block_size(x), ky = block_size(y);
+  if (kx > 1 || ky > 1) {
+    Raster averaged = box_reduce(source, kx, ky);
+    resample_lanczos3({averaged.data(), averaged.stride(), averaged.width(), averaged.height()},
+                      {x.start / kx, x.size / kx, x.out_size, x.first, x.count},
+                      {y.start / ky, y.size / ky, y.out_size, y.first, y.count}, target);
+    return;
+  }
   FilterBank across = make_bank(x, source.width);
   FilterBank down = make_bank(y, source.height);
 
@@ -161,10 +204,9 @@ Raster resample_lanczos3(const RgbView& source, const ResampleAxis& x, const Res
               std::size_t{rows} * 3);
     filter_rows(band_turned.data(), std::size_t{rows} * 3, std::size_t{rows} * 3, across, 0,
                 x.count, result_turned.data(), std::size_t{rows} * 3);
-    transpose(result_turned.data(), std::size_t{rows} * 3, rows, x.count, out.row(y0),
-              out.stride());
+    transpose(result_turned.data(), std::size_t{rows} * 3, rows, x.count,
+              target.data + y0 * target.stride, target.stride);
   }
-  return out;
 }
 
 }  // namespace tavolux

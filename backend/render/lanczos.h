@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/raster.h"
-
 namespace tavolux {
 
 // RGB pixels inside a larger buffer; rows are `stride` bytes apart.
@@ -26,8 +24,17 @@ struct ResampleAxis {
   std::uint32_t count = 0;
 };
 
-// Separable Lanczos3 resampling, enlarging or reducing; filter taps that fall outside `source`
-// repeat its edge pixels. Returns a count_x × count_y picture.
-Raster resample_lanczos3(const RgbView& source, const ResampleAxis& x, const ResampleAxis& y);
+// Where resampled pixels go: rows `stride` bytes apart.
+struct RgbTarget {
+  std::uint8_t* data = nullptr;
+  std::size_t stride = 0;
+};
+
+// Separable Lanczos3 resampling, enlarging or reducing, into count_x × count_y pixels of
+// `target`; filter taps that fall outside `source` repeat its edge pixels. A reduction by more
+// than 2 first averages whole blocks of pixels, as common resizers do, so that its cost grows with
+// the source's area rather than with the square of the ratio.
+void resample_lanczos3(const RgbView& source, const ResampleAxis& x, const ResampleAxis& y,
+                       RgbTarget target);
 
 }  // namespace tavolux

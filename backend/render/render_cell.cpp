@@ -45,6 +45,15 @@ Raster turned_region(const Raster& upright, int turns, std::uint32_t x0, std::ui
 
 }  // namespace
 
+PageArea page_area(const ExportCell& cell, std::uint32_t page_width, std::uint32_t page_height) {
+  Destination destination = destination_of(cell);
+  VisiblePart visible = visible_part(destination, page_width, page_height);
+  if (visible.empty()) return {};
+  return {static_cast<std::uint32_t>(destination.x + visible.first_x),
+          static_cast<std::uint32_t>(destination.y + visible.first_y), visible.count_x,
+          visible.count_y};
+}
+
 double shrink_allowance(const ExportCell& cell, std::uint32_t full_width, std::uint32_t full_height,
                         std::uint32_t page_width, std::uint32_t page_height) {
   Destination destination = destination_of(cell);
@@ -61,12 +70,11 @@ bool covers(const CellSource& source, double allowance) {
   return std::min(source.scale_x, source.scale_y) * allowance >= 1.0 - 1e-9;
 }
 
-PlacedImage render_cell(const ExportCell& cell, const CellSource& source, std::uint32_t page_width,
-                        std::uint32_t page_height) {
+void render_cell(const ExportCell& cell, const CellSource& source, std::uint32_t page_width,
+                 std::uint32_t page_height, RgbTarget target) {
   Destination destination = destination_of(cell);
   VisiblePart visible = visible_part(destination, page_width, page_height);
-  PlacedImage placed{destination.x + visible.first_x, destination.y + visible.first_y, {}};
-  if (visible.empty()) return placed;
+  if (visible.empty()) return;
 
   Crop crop = crop_of(cell, source.full_width, source.full_height);
   bool sideways = crop.quarter_turns % 2 == 1;
@@ -87,12 +95,12 @@ PlacedImage render_cell(const ExportCell& cell, const CellSource& source, std::u
                            down.end);
     view = {turned.data(), turned.stride(), turned.width(), turned.height()};
   }
-  placed.picture = resample_lanczos3(
+  resample_lanczos3(
       view,
       {across.start - across.first, across.size, destination.width, visible.first_x,
        visible.count_x},
-      {down.start - down.first, down.size, destination.height, visible.first_y, visible.count_y});
-  return placed;
+      {down.start - down.first, down.size, destination.height, visible.first_y, visible.count_y},
+      target);
 }
 
 }  // namespace tavolux

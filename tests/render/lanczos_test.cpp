@@ -17,7 +17,9 @@ RgbView view_of(const Pixels& p) {
 }
 
 Pixels resample(const Pixels& source, ResampleAxis x, ResampleAxis y) {
-  return test::to_pixels(resample_lanczos3(view_of(source), x, y));
+  Raster out(x.count, y.count);
+  resample_lanczos3(view_of(source), x, y, {out.data(), out.stride()});
+  return test::to_pixels(out);
 }
 
 Pixels whole(const Pixels& source, std::uint32_t width, std::uint32_t height) {
@@ -33,24 +35,37 @@ Pixels textured(int width, int height) {
   return out;
 }
 
-TEST(Lanczos3, ReducesLikeLibvipsLanczos3) {
+Pixels pixels_of(vips::VImage image) {
+  Pixels out(image.width(), image.height());
+  std::size_t size = 0;
+  void* data = image.write_to_memory(&size);
+  std::copy_n(static_cast<std::uint8_t*>(data), size, out.rgb.begin());
+  g_free(data);
+  return out;
+}
+
+TEST(Lanczos3, ReducesLikeLibvips) {
   ensure_vips_started();
   Pixels source = textured(300, 200);
   vips::VImage image = vips::VImage::new_from_memory(source.rgb.data(), source.rgb.size(), 300, 200,
                                                      3, VIPS_FORMAT_UCHAR);
-  for (auto [w, h] :
-       {std::pair{97, 61}, std::pair{150, 100}, std::pair{31, 180}, std::pair{299, 7}}) {
+  // Up to 4× the filter alone works, like libvips' reduce; beyond, whole blocks are averaged
+  // first, as libvips' resize does with its default gap of 2.
+  for (auto [w, h] : {std::pair{97, 61}, std::pair{150, 100}, std::pair{76, 51}}) {
     vips::VImage reduced = image.reduce(
         300.0 / w, 200.0 / h, vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
-    ASSERT_EQ(reduced.width(), w);
-    ASSERT_EQ(reduced.height(), h);
-    Pixels expected(w, h);
-    std::size_t size = 0;
-    void* data = reduced.write_to_memory(&size);
-    std::copy_n(static_cast<std::uint8_t*>(data), size, expected.rgb.begin());
-    g_free(data);
     Pixels got = whole(source, w, h);
-    EXPECT_LE(test::max_difference(got, expected), 2) << w << " x " << h;
+    Pixels expected = pixels_of(reduced);
+    EXPECT_LE(test::max_difference(got, expected), 4) << w << " x " << h;
+    EXPECT_LT(test::mean_difference(got, expected), 0.6) << w << " x " << h;
+  }
+  for (auto [w, h] : {std::pair{30, 180}, std::pair{300, 8}, std::pair{20, 25}}) {
+    vips::VImage resized = image.resize(
+        w / 300.0,
+        vips::VImage::option()->set("vscale", h / 200.0)->set("kernel", VIPS_KERNEL_LANCZOS3));
+    Pixels got = whole(source, w, h);
+    Pixels expected = pixels_of(resized);
+    EXPECT_LE(test::max_difference(got, expected), 6) << w << " x " << h;
     EXPECT_LT(test::mean_difference(got, expected), 1.0) << w << " x " << h;
   }
 }

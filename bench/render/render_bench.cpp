@@ -1,0 +1,231 @@
+// Times composing and encoding pages of many photo cells, against the time it takes only to
+// decode their photos, and reports peak memory. Usage: render_bench [photo folder]
+// Each measurement runs in a fresh process so that its peak memory is its own.
+
+#include <png.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_layout.h"
+#include "import/decode_oriented.h"
+#include "render/byte_sink.h"
+#include "render/cell_geometry.h"
+#include "render/cell_source.h"
+#include "render/compose.h"
+#include "render/png_encoder.h"
+#include "render/write_page.h"
+
+namespace tavolux::bench {
+namespace {
+
+constexpr int photo_count = 16;
+constexpr int photo_width = 6000, photo_height = 4000;  // 24 MP
+
+struct Scenario {
+  const char* name;
+  std::uint32_t width, height;
+  int cells;
+  std::vector<std::string> formats;
+};
+
+const std::vector<Scenario> scenarios = {
+    {"A3 300 DPI, 100 cells", 3508, 4961, 100, {"png", "jpeg", "pdf"}},
+    {"A4 300 DPI, 100 cells", 2480, 3508, 100, {"webp"}},
+    {"10000 x 10000, 400 cells", 10000, 10000, 400, {"png", "jpeg"}},
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double peak_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+double current_mb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+std::size_t workers_for(std::size_t cells) {
+  return std::min<std::size_t>(cells, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Decodes every picture once at the reduction the composition asks for, on as many threads as
+// the composition uses: the least work any composition of this page must do.
+void run_floor(const ExportSpec& spec) {
+  ensure_vips_started();
+  std::vector<SourceGroup> groups = group_cells_by_source(spec);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> largest{0}, total{0};
+  auto start = std::chrono::steady_clock::now();
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < workers_for(spec.cells.size()); ++t) {
+      threads.emplace_back([&] {
+        for (std::size_t g = next++; g < groups.size(); g = next++) {
+          auto decoded =
+              decode_photo_source(spec.cells[groups[g].cells[0]].path, groups[g].max_shrink);
+          std::size_t bytes = std::get<CellSource>(decoded).pixels.byte_size();
+          total += bytes;
+          for (std::size_t seen = largest;
+               bytes > seen && !largest.compare_exchange_weak(seen, bytes);) {
+          }
+        }
+        vips_thread_shutdown();
+      });
+    }
+  }
+  std::printf("floor_seconds %.3f\nlargest_source_mb %.1f\ndecoded_mb %.1f\ngroups %zu\n",
+              seconds_since(start), largest / 1048576.0, total / 1048576.0, groups.size());
+}
+
+// libpng at level 1 with every row Sub-filtered, into memory: the yardstick for our PNG writer.
+std::size_t libpng_into_memory(const Raster& canvas) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + size);
+      },
+      nullptr);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, canvas.width(), canvas.height(), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  for (std::uint32_t y = 0; y < canvas.height(); ++y) {
+    png_write_row(png, const_cast<png_bytep>(canvas.row(y)));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out.size();
+}
+
+void run_compose(const ExportSpec& spec, const std::vector<std::string>& formats,
+                 double largest_source_mb) {
+  ensure_vips_started();
+  double baseline = current_mb();
+  double cell_mb = 0;
+  for (const ExportCell& cell : spec.cells) {
+    VisiblePart part = visible_part(destination_of(cell), spec.width, spec.height);
+    cell_mb += 3.0 * part.count_x * part.count_y / 1048576.0;
+  }
+  double canvas_mb = 3.0 * spec.width * spec.height / 1048576.0;
+  std::size_t workers = workers_for(spec.cells.size());
+
+  auto start = std::chrono::steady_clock::now();
+  auto composed = compose(spec, nullptr);
+  double compose_seconds = seconds_since(start);
+  double compose_peak = peak_mb();
+  auto& page = std::get<Composition>(composed);
+  if (!page.cell_errors.empty()) std::printf("cell error: %s\n", page.cell_errors[0].c_str());
+  double budget = baseline + canvas_mb + cell_mb + 2.0 * workers * largest_source_mb;
+  std::printf("compose_seconds %.3f\n", compose_seconds);
+  std::printf("compose_peak_mb %.1f\n", compose_peak);
+  std::printf(
+      "memory_budget_mb %.1f (process before %.1f + canvas %.1f + cell pictures %.1f + "
+      "2 x %zu workers x largest reduced source %.1f)\n",
+      budget, baseline, canvas_mb, cell_mb, workers, largest_source_mb);
+
+  for (const std::string& format : formats) {
+    std::string path = "/tmp/tavolux-render-bench-out." + format;
+    start = std::chrono::steady_clock::now();
+    std::string error = write_page(page.canvas, path, format, 90, spec.dpi);
+    double took = seconds_since(start);
+    std::printf("write_%s_seconds %.3f%s\n", format.c_str(), took,
+                error.empty() ? "" : (" FAILED: " + error).c_str());
+    std::remove(path.c_str());
+    if (format != "png") continue;
+    // The same encoding into memory, ours and libpng's, without the file system in the way.
+    MemorySink ours;
+    start = std::chrono::steady_clock::now();
+    write_png(page.canvas, spec.dpi, ours);
+    double ours_seconds = seconds_since(start);
+    std::size_t ours_size = ours.bytes().size();
+    ours.bytes() = Bytes();
+    start = std::chrono::steady_clock::now();
+    std::size_t libpng_size = libpng_into_memory(page.canvas);
+    double libpng_seconds = seconds_since(start);
+    std::printf("png_in_memory ours %.3f s (%.1f MB), libpng level 1 Sub %.3f s (%.1f MB)\n",
+                ours_seconds, ours_size / 1048576.0, libpng_seconds, libpng_size / 1048576.0);
+  }
+  std::printf("final_peak_mb %.1f\n", peak_mb());
+}
+
+std::map<std::string, std::string> run_child(const std::string& command) {
+  std::map<std::string, std::string> values;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char line[1024];
+  while (pipe && std::fgets(line, sizeof line, pipe)) {
+    std::printf("    %s", line);
+    std::string text = line;
+    std::size_t space = text.find(' ');
+    if (space != std::string::npos) values[text.substr(0, space)] = text.substr(space + 1);
+  }
+  if (pipe) ::pclose(pipe);
+  std::fflush(stdout);
+  return values;
+}
+
+}  // namespace
+}  // namespace tavolux::bench
+
+int main(int argc, char** argv) {
+  using namespace tavolux::bench;
+  std::string folder = "/tmp/tavolux-render-bench-photos";
+  if (argc >= 5 && std::string(argv[1]) == "--child") {
+    folder = argv[4];
+    const Scenario& s = scenarios.at(std::stoul(argv[3]));
+    auto photos = make_photos(folder, photo_count, photo_width, photo_height);
+    tavolux::ExportSpec spec =
+        mosaic(s.width, s.height, s.cells, photos, photo_width, photo_height);
+    if (std::string(argv[2]) == "floor")
+      run_floor(spec);
+    else
+      run_compose(spec, s.formats, std::stod(argv[5]));
+    return 0;
+  }
+  if (argc >= 2) folder = argv[1];
+  make_photos(folder, photo_count, photo_width, photo_height);
+  std::string self = "/proc/" + std::to_string(::getpid()) + "/exe";
+  std::string exe(4096, '\0');
+  exe.resize(std::max<ssize_t>(0, ::readlink("/proc/self/exe", exe.data(), exe.size())));
+  std::printf("%d photos of %d x %d in %s; %u processors\n", photo_count, photo_width, photo_height,
+              folder.c_str(), std::thread::hardware_concurrency());
+  for (std::size_t i = 0; i < scenarios.size(); ++i) {
+    std::printf("\n%s\n", scenarios[i].name);
+    std::fflush(stdout);
+    std::string base = exe + " --child ";
+    auto floor = run_child(base + "floor " + std::to_string(i) + " " + folder);
+    auto composed = run_child(base + "compose " + std::to_string(i) + " " + folder + " " +
+                              floor["largest_source_mb"]);
+    double ratio = std::stod(composed["compose_seconds"]) / std::stod(floor["floor_seconds"]);
+    double peak = std::stod(composed["compose_peak_mb"]);
+    double budget = std::stod(composed["memory_budget_mb"]);
+    std::printf("  composing / decoding only: %.2f (target at most 1.30)\n", ratio);
+    std::printf("  peak while composing %.0f MB of a %.0f MB budget\n", peak, budget);
+  }
+  return 0;
+}
