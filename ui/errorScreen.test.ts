@@ -44,9 +44,14 @@ describe('start-up error screen', () => {
 
   it.each([
     [
-      'an error with a stack',
+      'an error whose stack names it',
       withStack('boom', 'Error: boom\n    at <anonymous> & more'),
       'Error: boom\n    at <anonymous> & more',
+    ],
+    [
+      'an error whose stack leaves out the message, as WebKit writes it',
+      withStack('boom <b>', 'load@tavolux://localhost/assets/index.js:1:20'),
+      'Error: boom <b>\nload@tavolux://localhost/assets/index.js:1:20',
     ],
     ['an error without a stack', withStack('no <stack>', undefined), 'no <stack>'],
   ])('replaces the page with %s', (_, error, text) => {
@@ -63,6 +68,11 @@ describe('start-up error screen', () => {
       'a rejected error uses its stack',
       withStack('x', 'Error: x\n  at load'),
       'Error: x\n  at load',
+    ],
+    [
+      'a rejected error keeps its message',
+      withStack('x', 'load@a.js:1:2'),
+      'Error: x\nload@a.js:1:2',
     ],
     ['a rejected string is shown as is', 'read <autosave> & fail', 'read <autosave> & fail'],
     ['a rejection without a reason', undefined, 'Unknown startup error'],
