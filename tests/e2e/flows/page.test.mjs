@@ -71,9 +71,12 @@ test('a module worker starts under the page’s content policy', async () => {
   assert.equal(answer, 42);
 });
 
-test('a screenshot of the window is kept', async () => {
+test('the window paints the page, and a screenshot of it is kept', async () => {
   const file = await app.screenshot('window');
   // PNG header: width and height follow the signature and the IHDR chunk's length and type.
   const header = readFileSync(file).subarray(16, 24);
   assert.deepEqual([header.readUInt32BE(0), header.readUInt32BE(4)], [1440, 940]);
+  // The page was painted: more than the one or two colours of an empty window.
+  const colours = execFileSync('identify', ['-format', '%k', file], { encoding: 'utf8' });
+  assert.ok(Number(colours) > 2, `${colours} colours`);
 });

@@ -133,7 +133,7 @@ export class App {
    * frames of a new window reach the screen a moment after the page has loaded, so an empty
    * picture is taken again.
    */
-  async screenshot(name, timeoutMs = 10000) {
+  async screenshot(name, timeoutMs = 20000) {
     await mkdir(ARTIFACTS, { recursive: true });
     const file = join(ARTIFACTS, `${name}.png`);
     const window = await this.windowId();
