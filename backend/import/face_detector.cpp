@@ -112,6 +112,7 @@ std::vector<int> window_starts(int length, int window, int overlap) {
   int count =
       1 + static_cast<int>(std::ceil(static_cast<double>(length - window) / (window - overlap)));
   std::vector<int> starts;
+  starts.reserve(count);
   for (int i = 0; i < count; ++i) {
     starts.push_back(
         static_cast<int>(std::lround(static_cast<double>(i) * (length - window) / (count - 1))));
@@ -166,9 +167,10 @@ struct FaceDetector::Network {
         float score = 1.0f / (1.0f + std::exp(-scores[index]));
         if (score < score_threshold) continue;
         int cell_index = index / layer.anchors;
+        int row = cell_index / layer.cells, column = cell_index % layer.cells;
         const float* box = boxes + static_cast<std::size_t>(index) * box_values;
-        double cx = (cell_index % layer.cells + 0.5) * cell + box[0];
-        double cy = (cell_index / layer.cells + 0.5) * cell + box[1];
+        double cx = (column + 0.5) * cell + box[0];
+        double cy = (row + 0.5) * cell + box[1];
         double x = window.x0 + cx / window.scale, y = window.y0 + cy / window.scale;
         double w = box[2] / window.scale, h = box[3] / window.scale;
         if (w <= 0 || h <= 0 || std::max(w, h) < window.min_face ||

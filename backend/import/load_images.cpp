@@ -61,7 +61,8 @@ class ImportRun {
     auto result = load_one(detector, paths_[i]);
     {
       std::lock_guard guard(slots_[i].lock);
-      std::visit([&](auto&& value) { slots_[i].result = std::move(value); }, std::move(result));
+      std::visit([&](auto&& value) { slots_[i].result = std::forward<decltype(value)>(value); },
+                 std::move(result));
     }
     std::uint64_t current = ++finished_count_;
     try {

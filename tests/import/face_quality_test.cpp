@@ -24,7 +24,7 @@ std::vector<Photo> marked_photos(const std::string& dir) {
   std::vector<Photo> photos;
   for (auto& [name, boxes] : truth.items()) {
     if (name.starts_with("_")) continue;
-    Photo photo{dir + "/" + name, {}};
+    Photo photo{(std::filesystem::path(dir) / name).string(), {}};
     for (const auto& b : boxes) photo.faces.push_back({b[0], b[1], b[2], b[3]});
     photos.push_back(photo);
   }

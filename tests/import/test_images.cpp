@@ -24,7 +24,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-VImage solid(int width, int height, std::vector<double> colour) {
+VImage solid(int width, int height, const std::vector<double>& colour) {
   int bands = static_cast<int>(colour.size());
   return (VImage::black(width, height, VImage::option()->set("bands", bands)) + colour)
       .cast(VIPS_FORMAT_UCHAR)
@@ -51,7 +51,7 @@ bool is_red(const Rgb& c) {
   return c.r > 180 && c.g < 70 && c.b < 70;
 }
 
-void save_jpeg_with_orientation(VImage image, int orientation, const std::string& path) {
+void save_jpeg_with_orientation(const VImage& image, int orientation, const std::string& path) {
   VImage tagged = image.copy();
   tagged.set(VIPS_META_ORIENTATION, orientation);
   tagged.jpegsave(path.c_str(), VImage::option()->set("Q", 95));

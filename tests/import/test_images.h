@@ -27,7 +27,7 @@ class TempDir {
 };
 
 // A width × height 8-bit sRGB image of one colour.
-vips::VImage solid(int width, int height, std::vector<double> colour);
+vips::VImage solid(int width, int height, const std::vector<double>& colour);
 
 // A width × height grey image whose top-left quarter is red, so turns and mirrors can be told
 // apart by where the red lands.
@@ -42,7 +42,8 @@ Rgb average_colour(const vips::VImage& image);
 bool is_red(const Rgb& c);
 
 // Writes `image` as a JPEG whose EXIF orientation tag is `orientation`.
-void save_jpeg_with_orientation(vips::VImage image, int orientation, const std::string& path);
+void save_jpeg_with_orientation(const vips::VImage& image, int orientation,
+                                const std::string& path);
 
 // An uncompressed 24-bit BMP, written byte by byte.
 void save_bmp(const vips::VImage& image, const std::string& path);
