@@ -19,8 +19,10 @@ double lanczos3(double t) {
   t = std::abs(t);
   if (t < 1e-9) return 1.0;
   if (t >= lobes) return 0.0;
-  double pt = std::numbers::pi * t;
-  return lobes * std::sin(pt) * std::sin(pt / lobes) / (pt * pt);
+  double third = std::numbers::pi * t / lobes;
+  double s = std::sin(third);
+  // sin(3a) = 3 sin a − 4 sin³ a: one sine instead of two, for the many taps of a large cell.
+  return lobes * (3 * s - 4 * s * s * s) * s / (lobes * lobes * third * third);
 }
 
 // For each output pixel, the first source index and fixed-point weights of its taps.
@@ -81,6 +83,13 @@ FilterBank make_bank(const ResampleAxis& axis, std::uint32_t source_size) {
   return bank;
 }
 
+// sum[i] += weight × row[i]. Kept apart, with restrict, so that the compiler vectorises it
+// without a run-time overlap check (a byte pointer may otherwise alias anything).
+inline void accumulate(std::int32_t* __restrict sum, const std::uint8_t* __restrict row,
+                       std::int16_t weight, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) sum[i] += weight * static_cast<std::int16_t>(row[i]);
+}
+
 // out row o = Σ weights(o) × input rows from start(o), for outputs [first, first + count) of
 // `bank`, over `row_bytes` bytes of each row. Used for both directions: the horizontal pass runs
 // on transposed rows.
@@ -101,9 +110,7 @@ void filter_rows(const std::uint8_t* input, std::size_t input_stride, std::size_
       std::size_t n = std::min(block, row_bytes - b0);
       for (std::size_t i = 0; i < n; ++i) sum[i] = 1 << (weight_bits - 1);
       for (std::uint32_t k = 0; k < taps; ++k) {
-        const std::uint8_t* row = rows + k * input_stride + b0;
-        std::int16_t w = weights[k];
-        for (std::size_t i = 0; i < n; ++i) sum[i] += w * static_cast<std::int16_t>(row[i]);
+        accumulate(sum, rows + k * input_stride + b0, weights[k], n);
       }
       for (std::size_t i = 0; i < n; ++i) {
         out[b0 + i] = static_cast<std::uint8_t>(std::clamp(sum[i] >> weight_bits, 0, 255));

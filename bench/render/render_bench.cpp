@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@ namespace tavolux::bench {
 namespace {
 
 constexpr int photo_count = 16;
+constexpr int repeats = 3;
 constexpr int photo_width = 6000, photo_height = 4000;  // 24 MP
 
 struct Scenario {
@@ -123,8 +125,7 @@ std::size_t libpng_into_memory(const Raster& canvas) {
   return out.size();
 }
 
-void run_compose(const ExportSpec& spec, const std::vector<std::string>& formats,
-                 double largest_source_mb) {
+void run_compose(const ExportSpec& spec, double largest_source_mb) {
   ensure_vips_started();
   double baseline = current_mb();
   double cell_mb = 0;
@@ -138,40 +139,46 @@ void run_compose(const ExportSpec& spec, const std::vector<std::string>& formats
   auto start = std::chrono::steady_clock::now();
   auto composed = compose(spec, nullptr);
   double compose_seconds = seconds_since(start);
-  double compose_peak = peak_mb();
   auto& page = std::get<Composition>(composed);
-  if (!page.cell_errors.empty()) std::printf("cell error: %s\n", page.cell_errors[0].c_str());
+  if (!page.cell_errors.empty()) std::printf("cell_error %s\n", page.cell_errors[0].c_str());
   double budget = baseline + canvas_mb + cell_mb + 2.0 * workers * largest_source_mb;
   std::printf("compose_seconds %.3f\n", compose_seconds);
-  std::printf("compose_peak_mb %.1f\n", compose_peak);
+  std::printf("compose_peak_mb %.1f\n", peak_mb());
   std::printf(
       "memory_budget_mb %.1f (process before %.1f + canvas %.1f + cell pictures %.1f + "
       "2 x %zu workers x largest reduced source %.1f)\n",
       budget, baseline, canvas_mb, cell_mb, workers, largest_source_mb);
+}
 
+void run_encoders(const ExportSpec& spec, const std::vector<std::string>& formats) {
+  auto composed = compose(spec, nullptr);
+  const Raster& canvas = std::get<Composition>(composed).canvas;
   for (const std::string& format : formats) {
     std::string path = "/tmp/tavolux-render-bench-out." + format;
-    start = std::chrono::steady_clock::now();
-    std::string error = write_page(page.canvas, path, format, 90, spec.dpi);
+    auto start = std::chrono::steady_clock::now();
+    std::string error = write_page(canvas, path, format, 90, spec.dpi);
     double took = seconds_since(start);
-    std::printf("write_%s_seconds %.3f%s\n", format.c_str(), took,
+    std::printf("write_%s_seconds %.3f (to a file, flushed to disk)%s\n", format.c_str(), took,
                 error.empty() ? "" : (" FAILED: " + error).c_str());
     std::remove(path.c_str());
     if (format != "png") continue;
-    // The same encoding into memory, ours and libpng's, without the file system in the way.
-    MemorySink ours;
-    start = std::chrono::steady_clock::now();
-    write_png(page.canvas, spec.dpi, ours);
-    double ours_seconds = seconds_since(start);
-    std::size_t ours_size = ours.bytes().size();
-    ours.bytes() = Bytes();
-    start = std::chrono::steady_clock::now();
-    std::size_t libpng_size = libpng_into_memory(page.canvas);
-    double libpng_seconds = seconds_since(start);
-    std::printf("png_in_memory ours %.3f s (%.1f MB), libpng level 1 Sub %.3f s (%.1f MB)\n",
-                ours_seconds, ours_size / 1048576.0, libpng_seconds, libpng_size / 1048576.0);
+    // The same encoding into memory, ours and libpng's, taking the best of three each.
+    double ours = 1e9, theirs = 1e9;
+    std::size_t ours_size = 0, theirs_size = 0;
+    for (int round = 0; round < 3; ++round) {
+      MemorySink sink;
+      start = std::chrono::steady_clock::now();
+      write_png(canvas, spec.dpi, sink);
+      ours = std::min(ours, seconds_since(start));
+      ours_size = sink.bytes().size();
+      sink.bytes() = Bytes();
+      start = std::chrono::steady_clock::now();
+      theirs_size = libpng_into_memory(canvas);
+      theirs = std::min(theirs, seconds_since(start));
+    }
+    std::printf("png_in_memory ours %.3f s (%.1f MB), libpng level 1 Sub %.3f s (%.1f MB)\n", ours,
+                ours_size / 1048576.0, theirs, theirs_size / 1048576.0);
   }
-  std::printf("final_peak_mb %.1f\n", peak_mb());
 }
 
 std::map<std::string, std::string> run_child(const std::string& command) {
@@ -196,35 +203,50 @@ int main(int argc, char** argv) {
   using namespace tavolux::bench;
   std::string folder = "/tmp/tavolux-render-bench-photos";
   if (argc >= 5 && std::string(argv[1]) == "--child") {
-    folder = argv[4];
+    std::string part = argv[2];
     const Scenario& s = scenarios.at(std::stoul(argv[3]));
+    folder = argv[4];
     auto photos = make_photos(folder, photo_count, photo_width, photo_height);
     tavolux::ExportSpec spec =
         mosaic(s.width, s.height, s.cells, photos, photo_width, photo_height);
-    if (std::string(argv[2]) == "floor")
-      run_floor(spec);
-    else
-      run_compose(spec, s.formats, std::stod(argv[5]));
+    if (part == "floor") run_floor(spec);
+    if (part == "compose") run_compose(spec, std::stod(argv[5]));
+    if (part == "encode") run_encoders(spec, s.formats);
     return 0;
   }
   if (argc >= 2) folder = argv[1];
   make_photos(folder, photo_count, photo_width, photo_height);
-  std::string self = "/proc/" + std::to_string(::getpid()) + "/exe";
+  {
+    // Every fresh page of memory costs the kernel (and a virtual machine's host) some work; the
+    // canvas pays it in full and decoding alone does not.
+    std::size_t size = std::size_t{256} << 20;
+    auto start = std::chrono::steady_clock::now();
+    auto fresh = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    std::memset(fresh.get(), 1, size);
+    std::printf("first touch of fresh memory here: %.2f s per GB\n", seconds_since(start) * 4);
+  }
   std::string exe(4096, '\0');
   exe.resize(std::max<ssize_t>(0, ::readlink("/proc/self/exe", exe.data(), exe.size())));
-  std::printf("%d photos of %d x %d in %s; %u processors\n", photo_count, photo_width, photo_height,
-              folder.c_str(), std::thread::hardware_concurrency());
+  std::printf("%d photos of %d x %d in %s; %u processors. Times are the best of %d runs.\n",
+              photo_count, photo_width, photo_height, folder.c_str(),
+              std::thread::hardware_concurrency(), repeats);
   for (std::size_t i = 0; i < scenarios.size(); ++i) {
     std::printf("\n%s\n", scenarios[i].name);
     std::fflush(stdout);
     std::string base = exe + " --child ";
-    auto floor = run_child(base + "floor " + std::to_string(i) + " " + folder);
-    auto composed = run_child(base + "compose " + std::to_string(i) + " " + folder + " " +
-                              floor["largest_source_mb"]);
-    double ratio = std::stod(composed["compose_seconds"]) / std::stod(floor["floor_seconds"]);
-    double peak = std::stod(composed["compose_peak_mb"]);
-    double budget = std::stod(composed["memory_budget_mb"]);
-    std::printf("  composing / decoding only: %.2f (target at most 1.30)\n", ratio);
+    std::string where = " " + std::to_string(i) + " " + folder;
+    double floor = 1e9, composing = 1e9, peak = 0, budget = 0;
+    for (int round = 0; round < repeats; ++round) {
+      auto decoded = run_child(base + "floor" + where);
+      auto composed = run_child(base + "compose" + where + " " + decoded["largest_source_mb"]);
+      floor = std::min(floor, std::stod(decoded["floor_seconds"]));
+      composing = std::min(composing, std::stod(composed["compose_seconds"]));
+      peak = std::max(peak, std::stod(composed["compose_peak_mb"]));
+      budget = std::stod(composed["memory_budget_mb"]);
+    }
+    run_child(base + "encode" + where);
+    std::printf("  decoding only %.3f s, composing %.3f s: ratio %.2f (target at most 1.30)\n",
+                floor, composing, composing / floor);
     std::printf("  peak while composing %.0f MB of a %.0f MB budget\n", peak, budget);
   }
   return 0;
