@@ -56,7 +56,10 @@ describe('start-up error screen', () => {
     ['an error without a stack', withStack('no <stack>', undefined), 'no <stack>'],
   ])('replaces the page with %s', (_, error, text) => {
     install();
-    window.dispatchEvent(new ErrorEvent('error', { error, message: 'Uncaught' }));
+    // Cancelled after the screen has seen it, so the test runner does not report it as uncaught.
+    const event = new ErrorEvent('error', { error, message: 'Uncaught', cancelable: true });
+    window.addEventListener('error', (e) => e.preventDefault(), { once: true });
+    window.dispatchEvent(event);
     const pre = screen();
     expect(pre.textContent).toBe(`Tavolux could not start.\n\n${text}`);
     // Markup in the text stays text.
