@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 #include "import/available_parallelism.h"
@@ -139,6 +140,22 @@ TEST(LoadImagesWithoutModel, LoadsEveryPhotoWithoutFacesOrErrors) {
   for (const auto& photo : outcome.loaded) EXPECT_TRUE(photo.faces.empty());
   // One detector per loading thread, not one per photo.
   EXPECT_EQ(attempts, static_cast<int>(std::min<std::size_t>(4, available_parallelism())));
+}
+
+TEST(LoadImagesThreads, NeverStartsMoreLoadingThreadsThanPaths) {
+  ensure_vips_started();
+  test::TempDir dir;
+  std::string path = dir.file("one.png");
+  test::marked_image(10, 10).pngsave(path.c_str());
+  test::RecordingEvents events;
+  std::atomic<int> detectors{0};
+  DetectorMaker counting = [&]() -> std::variant<FaceDetector, std::string> {
+    ++detectors;
+    return "face model: not used here";
+  };
+  LoadOutcome outcome = load_images({path}, events, counting);
+  EXPECT_EQ(outcome.loaded.size(), 1u);
+  EXPECT_EQ(detectors, 1);
 }
 
 TEST(MakeDetector, ReportsAnUnreadableModel) {
