@@ -51,6 +51,15 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor time of all the process's threads, which other programs' load changes less than the
+// wall clock.
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double peak_mb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -78,6 +87,7 @@ void run_floor(const ExportSpec& spec) {
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> largest{0}, total{0};
   auto start = std::chrono::steady_clock::now();
+  double cpu_start = cpu_seconds();
   {
     std::vector<std::jthread> threads;
     for (std::size_t t = 0; t < workers_for(spec.cells.size()); ++t) {
@@ -95,6 +105,7 @@ void run_floor(const ExportSpec& spec) {
       });
     }
   }
+  std::printf("floor_cpu_seconds %.3f\n", cpu_seconds() - cpu_start);
   std::printf("floor_seconds %.3f\nlargest_source_mb %.1f\ndecoded_mb %.1f\ngroups %zu\n",
               seconds_since(start), largest / 1048576.0, total / 1048576.0, groups.size());
 }
@@ -137,8 +148,10 @@ void run_compose(const ExportSpec& spec, double largest_source_mb) {
   std::size_t workers = workers_for(spec.cells.size());
 
   auto start = std::chrono::steady_clock::now();
+  double cpu_start = cpu_seconds();
   auto composed = compose(spec, nullptr);
   double compose_seconds = seconds_since(start);
+  std::printf("compose_cpu_seconds %.3f\n", cpu_seconds() - cpu_start);
   auto& page = std::get<Composition>(composed);
   if (!page.cell_errors.empty()) std::printf("cell_error %s\n", page.cell_errors[0].c_str());
   double budget = baseline + canvas_mb + cell_mb + 2.0 * workers * largest_source_mb;
@@ -235,18 +248,22 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::string base = exe + " --child ";
     std::string where = " " + std::to_string(i) + " " + folder;
-    double floor = 1e9, composing = 1e9, peak = 0, budget = 0;
+    double floor = 1e9, composing = 1e9, floor_cpu = 1e9, composing_cpu = 1e9, peak = 0, budget = 0;
     for (int round = 0; round < repeats; ++round) {
       auto decoded = run_child(base + "floor" + where);
       auto composed = run_child(base + "compose" + where + " " + decoded["largest_source_mb"]);
       floor = std::min(floor, std::stod(decoded["floor_seconds"]));
       composing = std::min(composing, std::stod(composed["compose_seconds"]));
+      floor_cpu = std::min(floor_cpu, std::stod(decoded["floor_cpu_seconds"]));
+      composing_cpu = std::min(composing_cpu, std::stod(composed["compose_cpu_seconds"]));
       peak = std::max(peak, std::stod(composed["compose_peak_mb"]));
       budget = std::stod(composed["memory_budget_mb"]);
     }
     run_child(base + "encode" + where);
     std::printf("  decoding only %.3f s, composing %.3f s: ratio %.2f (target at most 1.30)\n",
                 floor, composing, composing / floor);
+    std::printf("  processor time: decoding only %.3f s, composing %.3f s: ratio %.2f\n", floor_cpu,
+                composing_cpu, composing_cpu / floor_cpu);
     std::printf("  peak while composing %.0f MB of a %.0f MB budget\n", peak, budget);
   }
   return 0;

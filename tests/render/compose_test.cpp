@@ -29,7 +29,7 @@ Pixels crop(const Pixels& in, int x0, int y0, int w, int h) {
   return out;
 }
 
-class Composition : public ::testing::Test {
+class ComposePage : public ::testing::Test {
  protected:
   test::Commands commands;
   test::TempDir dir;
@@ -57,7 +57,7 @@ class Composition : public ::testing::Test {
   }
 };
 
-TEST_F(Composition, RoundsThePositionHalfAwayFromZeroAndCutsWhatLeavesThePage) {
+TEST_F(ComposePage, RoundsThePositionHalfAwayFromZeroAndCutsWhatLeavesThePage) {
   Pixels source = test::numbered(20, 1);
   std::string path = png("row", source);
   struct Case {
@@ -75,7 +75,7 @@ TEST_F(Composition, RoundsThePositionHalfAwayFromZeroAndCutsWhatLeavesThePage) {
   }
 }
 
-TEST_F(Composition, TinyDestinationsStillDrawOnePixel) {
+TEST_F(ComposePage, TinyDestinationsStillDrawOnePixel) {
   std::string path = png("red", Pixels(3, 3, red));
   for (double size : {0.3, 0.0, -4.0}) {
     Pixels out = preview(page(6, 3, Json::array({cell(path, 3, 3, 4, 1, size, size)}), "#000"));
@@ -101,7 +101,7 @@ Rgb turned_pixel(const Pixels& upright, int turns, int x, int y) {
   }
 }
 
-TEST_F(Composition, RotatesByQuarterTurnsModulo360AndIgnoresOtherAngles) {
+TEST_F(ComposePage, RotatesByQuarterTurnsModulo360AndIgnoresOtherAngles) {
   Pixels source = test::numbered(5, 3);
   std::string path = png("turn", source);
   const std::pair<int, int> cases[] = {{0, 0},  {90, 1},  {180, 2}, {270, 3},   {450, 1},
@@ -120,7 +120,7 @@ TEST_F(Composition, RotatesByQuarterTurnsModulo360AndIgnoresOtherAngles) {
   }
 }
 
-TEST_F(Composition, SourceRectanglesAreMovedOrCutAtThePhotoEdges) {
+TEST_F(ComposePage, SourceRectanglesAreMovedOrCutAtThePhotoEdges) {
   std::string path = png("grid", test::numbered(10, 10));
   auto drawn = [&](double sx, double sy, double sw, double sh) {
     Json c = cell(path, sw, sh, 0, 0, 8, 6);
@@ -143,7 +143,7 @@ TEST_F(Composition, SourceRectanglesAreMovedOrCutAtThePhotoEdges) {
   }
 }
 
-TEST_F(Composition, LaterCellsCoverEarlierOnesWhateverTheThreadTiming) {
+TEST_F(ComposePage, LaterCellsCoverEarlierOnesWhateverTheThreadTiming) {
   std::string red_path = png("red", Pixels(4, 4, red));
   std::string blue_data = test::png_base64(Pixels(4, 4, blue));
   Json cells = Json::array();
@@ -168,7 +168,7 @@ TEST_F(Composition, LaterCellsCoverEarlierOnesWhateverTheThreadTiming) {
   EXPECT_EQ(backward.at(8, 8), blue);
 }
 
-TEST_F(Composition, CellsThatCannotBeDrawnAreReportedAndLeftBlank) {
+TEST_F(ComposePage, CellsThatCannotBeDrawnAreReportedAndLeftBlank) {
   std::string good = png("good", Pixels(2, 2, red));
   std::string text_file = dir.file("notes.jpg");
   test::write_bytes(text_file, "not a picture");
@@ -208,7 +208,7 @@ TEST_F(Composition, CellsThatCannotBeDrawnAreReportedAndLeftBlank) {
   }
 }
 
-TEST_F(Composition, GeneratedCellsIgnoreThePathAndDropAlpha) {
+TEST_F(ComposePage, GeneratedCellsIgnoreThePathAndDropAlpha) {
   // A transparent pixel shows its stored colour; nothing is blended over the background.
   vips::VImage rgba =
       vips::VImage::black(2, 1, vips::VImage::option()->set("bands", 4))
@@ -226,7 +226,7 @@ TEST_F(Composition, GeneratedCellsIgnoreThePathAndDropAlpha) {
   EXPECT_EQ(out.at(0, 0), (Rgb{0, 200, 0}));
 }
 
-TEST_F(Composition, ThreeMissingPhotosGiveThreeMessagesAndTheFileIsStillWritten) {
+TEST_F(ComposePage, ThreeMissingPhotosGiveThreeMessagesAndTheFileIsStillWritten) {
   Json cells = Json::array();
   for (int i = 0; i < 3; ++i)
     cells.push_back(cell(dir.file("missing" + std::to_string(i) + ".jpg"), 2, 2, i * 4, 0, 4, 4));
@@ -242,7 +242,7 @@ TEST_F(Composition, ThreeMissingPhotosGiveThreeMessagesAndTheFileIsStillWritten)
   EXPECT_EQ(out.at(11, 3), (Rgb{0x10, 0x20, 0x30}));
 }
 
-TEST_F(Composition, EmptyCellListGivesThePlainBackgroundAndNoProgress) {
+TEST_F(ComposePage, EmptyCellListGivesThePlainBackgroundAndNoProgress) {
   Reply reply =
       commands.export_page(page(5, 4, Json::array(), "#123"), dir.file("page.png"), "png");
   ASSERT_FALSE(reply.is_error()) << reply.error_message();
@@ -252,7 +252,7 @@ TEST_F(Composition, EmptyCellListGivesThePlainBackgroundAndNoProgress) {
   EXPECT_TRUE(commands.events().take().empty());
 }
 
-TEST_F(Composition, ExportAnnouncesEveryCellOnceWithCountsFromOneToTotal) {
+TEST_F(ComposePage, ExportAnnouncesEveryCellOnceWithCountsFromOneToTotal) {
   std::string good = png("good", Pixels(2, 2, red));
   Json cells = Json::array();
   for (int i = 0; i < 9; ++i) {
@@ -278,7 +278,7 @@ TEST_F(Composition, ExportAnnouncesEveryCellOnceWithCountsFromOneToTotal) {
   EXPECT_TRUE(commands.events().take().empty());
 }
 
-TEST_F(Composition, HugeAndDegenerateRectanglesNeverCostMoreThanThePage) {
+TEST_F(ComposePage, HugeAndDegenerateRectanglesNeverCostMoreThanThePage) {
   Pixels source = test::numbered(10, 10);
   std::string path = png("grid", source);
   struct Case {
@@ -309,7 +309,7 @@ TEST_F(Composition, HugeAndDegenerateRectanglesNeverCostMoreThanThePage) {
   }
 }
 
-TEST_F(Composition, AOneHundredMegapixelPageRenders) {
+TEST_F(ComposePage, AOneHundredMegapixelPageRenders) {
   std::string path = png("red", Pixels(2, 2, red));
   Reply reply = commands.preview(
       page(10000, 10000, Json::array({cell(path, 2, 2, 9998, 9998, 2, 2)}), "#000"));
@@ -347,7 +347,7 @@ Pixels reference_render(const std::string& path, int turns, int sx, int sy, int 
   return out;
 }
 
-TEST_F(Composition, ReducedDecodingGivesTheSamePictureAsFullResolution) {
+TEST_F(ComposePage, ReducedDecodingGivesTheSamePictureAsFullResolution) {
   ensure_vips_started();
   Pixels photo = test::photo_like(1600, 1200);
   std::string eighth = dir.file("eighth.jpg"), half = dir.file("half.jpg"),
