@@ -101,6 +101,20 @@ TEST_F(FaceQualityTest, FindsEveryMainFaceInGroupPhotosWithoutFalseFaces) {
   EXPECT_LE(total.false_faces * 10, static_cast<int>(photos.size()));
 }
 
+TEST_F(FaceQualityTest, FindsTheFacesOfAPhotoStoredSideways) {
+  // Stored turned a quarter to the left with an orientation tag that turns it back, as cameras
+  // held upright do: faces are searched on the upright image.
+  Photo photo = all_marked_photos().front();
+  test::TempDir dir;
+  std::string sideways = dir.file("sideways.jpg");
+  test::save_jpeg_with_orientation(
+      std::get<UprightImage>(decode_oriented(photo.path)).image.rot270(), 6, sideways);
+  Score total;
+  score({sideways, photo.faces}, detect(sideways), total);
+  EXPECT_EQ(total.found, total.faces) << "missed:" << total.misses;
+  EXPECT_EQ(total.false_faces, 0);
+}
+
 // The same faces made small: the photos (and their mirror images) side by side, `across` to a
 // row, reduced so that each is 640 × 427 and the faces are 1/across of their size.
 Photo mosaic(const std::vector<Photo>& photos, const std::vector<int>& tiles, int across,
