@@ -19,7 +19,7 @@ struct Composition {
 
 // The cells that share one picture: one photo file, or one generated image.
 struct SourceGroup {
-  std::vector<std::size_t> cells;  // indexes into the spec's cells, ascending
+  std::vector<std::size_t> cells;  // indexes into ExportSpec::cells, ascending
   // The reduction the decoder may apply, judged from the cells alone; checked again once the
   // photo's size is known.
   double max_shrink = 1;
@@ -28,9 +28,10 @@ struct SourceGroup {
 // Groups the cells by the picture they show, in the order of each picture's first cell.
 std::vector<SourceGroup> group_cells_by_source(const ExportSpec& spec);
 
-// Draws the page: validates the spec, renders the cells on worker threads and pastes them in
-// cell order. With `progress`, announces every finished cell as `export-progress`.
-// Returns the validation message, or the canvas and the cells' error messages.
+// Draws the page: validates the page description, then renders the cells on worker threads;
+// where cells overlap, a later one covers an earlier one. With `progress`, announces every
+// finished cell as `export-progress`. Returns the validation message, or the canvas and the
+// cells' error messages.
 std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress);
 
 }  // namespace tavolux

@@ -113,6 +113,7 @@ void run_floor(const ExportSpec& spec) {
 // libpng at level 1 with every row Sub-filtered, into memory: the yardstick for our PNG writer.
 std::size_t libpng_into_memory(const Raster& canvas) {
   std::vector<std::uint8_t> out;
+  out.reserve(canvas.byte_size() / 2);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(
@@ -180,6 +181,7 @@ void run_encoders(const ExportSpec& spec, const std::vector<std::string>& format
     std::size_t ours_size = 0, theirs_size = 0;
     for (int round = 0; round < 3; ++round) {
       MemorySink sink;
+      sink.bytes().reserve(canvas.byte_size() / 2);  // growing the buffer is not the encoder's cost
       start = std::chrono::steady_clock::now();
       write_png(canvas, spec.dpi, sink);
       ours = std::min(ours, seconds_since(start));
