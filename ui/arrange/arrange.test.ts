@@ -6,8 +6,20 @@ import { mulberry32 } from './random';
 import type { ArrangeInput, ArrangePhoto, ArrangeResult, Cell, LayoutNode, Rect } from './types';
 
 const leaf = (slot: number): LayoutNode => ({ kind: 'leaf', slot });
-const row = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({ kind: 'split', orient: 'row', ratio, a, b });
-const col = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({ kind: 'split', orient: 'col', ratio, a, b });
+const row = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
+  kind: 'split',
+  orient: 'row',
+  ratio,
+  a,
+  b,
+});
+const col = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
+  kind: 'split',
+  orient: 'col',
+  ratio,
+  a,
+  b,
+});
 
 const A4_INNER: Rect = { x: 59, y: 59, w: 2362, h: 3390 };
 
@@ -63,13 +75,19 @@ function expectEveryPhotoOnce(result: ArrangeResult, ids: string[]): void {
 describe('arrange', () => {
   it('returns null and reports nothing for zero candidates', () => {
     const calls: number[][] = [];
-    expect(arrange(input(plain(['a']), { candidates: 0 }), (current, total) => calls.push([current, total]))).toBeNull();
+    expect(
+      arrange(input(plain(['a']), { candidates: 0 }), (current, total) =>
+        calls.push([current, total]),
+      ),
+    ).toBeNull();
     expect(calls).toEqual([]);
   });
 
   it('reports progress once per candidate', () => {
     const calls: number[][] = [];
-    arrange(input(plain(['a', 'b', 'c']), { candidates: 4 }), (current, total) => calls.push([current, total]));
+    arrange(input(plain(['a', 'b', 'c']), { candidates: 4 }), (current, total) =>
+      calls.push([current, total]),
+    );
     expect(calls).toEqual([
       [1, 4],
       [2, 4],
@@ -102,9 +120,15 @@ describe('arrange', () => {
 
   it('matches photo shapes to cell shapes', () => {
     // Candidate 0's cells: 0, 1, 4, 5 are 250 × 466.7 (tall), 2 and 3 are 500 × 233.3 (wide).
-    const photos = [...plain(['tall1', 'tall2'], 150, 280), ...plain(['wide1', 'wide2'], 300, 140), ...plain(['tall3', 'tall4'], 150, 280)];
+    const photos = [
+      ...plain(['tall1', 'tall2'], 150, 280),
+      ...plain(['wide1', 'wide2'], 300, 140),
+      ...plain(['tall3', 'tall4'], 150, 280),
+    ];
     const result = arrange(input(photos)) as ArrangeResult;
-    expect(new Set([result.assignment[2], result.assignment[3]])).toEqual(new Set(['wide1', 'wide2']));
+    expect(new Set([result.assignment[2], result.assignment[3]])).toEqual(
+      new Set(['wide1', 'wide2']),
+    );
   });
 
   it('gives the same result for the same input, draw for draw', () => {
@@ -132,10 +156,20 @@ describe('arrange', () => {
       { id: 'photo-8', x: 310, y: 400 },
       { id: 'photo-100', x: 2000, y: 3000 },
     ];
-    const data = input(photos, { seed: 5, candidates: 6, inner: A4_INNER, spacing: 35, lockedIds, lockedCentres });
+    const data = input(photos, {
+      seed: 5,
+      candidates: 6,
+      inner: A4_INNER,
+      spacing: 35,
+      lockedIds,
+      lockedCentres,
+    });
     const result = arrange(data) as ArrangeResult;
     expect(result.assignment).toHaveLength(300);
-    expectEveryPhotoOnce(result, photos.map((p) => p.id));
+    expectEveryPhotoOnce(
+      result,
+      photos.map((p) => p.id),
+    );
 
     const cells = planRects(result.plan, A4_INNER, 35, 0.4);
     const used = new Set<number>();
@@ -150,14 +184,23 @@ describe('arrange', () => {
   it('keeps the best-scoring candidate under colour sort, the earliest of equal scores', () => {
     const photos = camera(40, 3);
     const colourKeys = Object.fromEntries(photos.map((p, i) => [p.id, (i * 7) % 11]));
-    const data = input(photos, { seed: 77, candidates: 8, colourKeys, colourSort: { enabled: true, axis: 'vertical' } });
+    const data = input(photos, {
+      seed: 77,
+      candidates: 8,
+      colourKeys,
+      colourSort: { enabled: true, axis: 'vertical' },
+    });
     const result = arrange(data) as ArrangeResult;
 
     const master = mulberry32(77);
     const scores = Array.from({ length: 8 }, () => {
       const plan = makePlainPlan(40, data.inner, mulberry32(Math.floor(master() * 4294967295)));
       const cells = planRects(plan, data.inner, 0, 0.4);
-      return { plan, score: assignByColour(cells, photos, [], new Map(), 'vertical', (p) => colourKeys[p.id]).score };
+      return {
+        plan,
+        score: assignByColour(cells, photos, [], new Map(), 'vertical', (p) => colourKeys[p.id])
+          .score,
+      };
     });
     const best = scores.reduce((winner, next) => (next.score > winner.score ? next : winner));
     expect(new Set(scores.map((s) => s.score)).size).toBeGreaterThan(1);
@@ -198,16 +241,26 @@ describe('arrange with a centrepiece', () => {
     expect(plan.slotCount).toBe(30);
     expect(assignment[29]).toBe('photo-0');
     expect(assignment.indexOf('photo-0')).toBe(29);
-    expectEveryPhotoOnce(result, photos.map((p) => p.id));
+    expectEveryPhotoOnce(
+      result,
+      photos.map((p) => p.id),
+    );
     const cells = planRects(plan, { x: 0, y: 0, w: 1000, h: 700 }, 0, 0.4);
-    expect(assignment[nearestFreeCell(cells.slice(0, 29), new Set(), { x: 990, y: 690 })]).toBe('photo-1');
+    expect(assignment[nearestFreeCell(cells.slice(0, 29), new Set(), { x: 990, y: 690 })]).toBe(
+      'photo-1',
+    );
   });
 
   it('gives a text box the empty string in the centre and all photos to the bands', () => {
-    const result = arrange(input(photos, { centerpiece: { aspect: 2, photoId: null } })) as ArrangeResult;
+    const result = arrange(
+      input(photos, { centerpiece: { aspect: 2, photoId: null } }),
+    ) as ArrangeResult;
     expect(result.plan.slotCount).toBe(31);
     expect(result.assignment[30]).toBe('');
-    expectEveryPhotoOnce(result, photos.map((p) => p.id));
+    expectEveryPhotoOnce(
+      result,
+      photos.map((p) => p.id),
+    );
   });
 
   it('fills only the centre when there are no other photos', () => {
@@ -228,16 +281,30 @@ describe('arrange on a page without room', () => {
     ['spacing wider than the page', { x: 59, y: 59, w: 400, h: 300 }, 5000],
     ['zero-size inner rectangle', { x: 100, y: 100, w: 0, h: 0 }, 0],
   ])('still places every photo (%s)', (_, inner, spacing) => {
-    const result = arrange(input(photos, { inner, spacing, lockedIds: ['photo-1'], lockedCentres: [{ id: 'photo-1', x: 0, y: 0 }] }));
+    const result = arrange(
+      input(photos, {
+        inner,
+        spacing,
+        lockedIds: ['photo-1'],
+        lockedCentres: [{ id: 'photo-1', x: 0, y: 0 }],
+      }),
+    );
     expect(result).not.toBeNull();
-    expectEveryPhotoOnce(result as ArrangeResult, photos.map((p) => p.id));
+    expectEveryPhotoOnce(
+      result as ArrangeResult,
+      photos.map((p) => p.id),
+    );
     const cells: Cell[] = planRects((result as ArrangeResult).plan, inner, spacing, 0.4);
     expect(cells.every((cell) => cell !== null)).toBe(true);
   });
 
   it('makes a centre-only layout when no band has room', () => {
     const result = arrange(
-      input(photos, { inner: { x: 0, y: 0, w: 300, h: 300 }, spacing: 400, centerpiece: { aspect: 1, photoId: 'photo-0' } }),
+      input(photos, {
+        inner: { x: 0, y: 0, w: 300, h: 300 },
+        spacing: 400,
+        centerpiece: { aspect: 1, photoId: 'photo-0' },
+      }),
     ) as ArrangeResult;
     expect(result.plan.panels).toEqual([]);
     expect(result.assignment).toEqual(['photo-0']);
@@ -245,8 +312,15 @@ describe('arrange on a page without room', () => {
 
   it('also under colour sort', () => {
     const result = arrange(
-      input(photos, { inner: { x: 10, y: 10, w: -5, h: 50 }, spacing: 20, colourSort: { enabled: true, axis: 'vertical' } }),
+      input(photos, {
+        inner: { x: 10, y: 10, w: -5, h: 50 },
+        spacing: 20,
+        colourSort: { enabled: true, axis: 'vertical' },
+      }),
     );
-    expectEveryPhotoOnce(result as ArrangeResult, photos.map((p) => p.id));
+    expectEveryPhotoOnce(
+      result as ArrangeResult,
+      photos.map((p) => p.id),
+    );
   });
 });

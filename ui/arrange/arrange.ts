@@ -2,7 +2,15 @@ import { assignByColour, assignWithLocks, type LockedCentres } from './assign';
 import { PairScorer } from './pair-score';
 import { makeCenterpiecePlan, makePlainPlan, planRects } from './plan';
 import { mulberry32 } from './random';
-import type { ArrangeInput, ArrangePhoto, ArrangeResult, Assignment, Cell, Point, ScoredAssignment } from './types';
+import type {
+  ArrangeInput,
+  ArrangePhoto,
+  ArrangeResult,
+  Assignment,
+  Cell,
+  Point,
+  ScoredAssignment,
+} from './types';
 
 /** Colour key of a photo that has none. */
 const DEFAULT_COLOUR_KEY = 0.5;
@@ -29,7 +37,10 @@ export function arrange(input: ArrangeInput, progress?: ArrangeProgress): Arrang
       ? assignByColour(cells, photos, lockedIds, centres, input.colourSort.axis, key, scorer)
       : assignWithLocks(cells, photos, lockedIds, centres, scorer);
   const centrePhotoId = centerpiece?.photoId ?? null;
-  const others = centrePhotoId === null ? input.photos : input.photos.filter((photo) => photo.id !== centrePhotoId);
+  const others =
+    centrePhotoId === null
+      ? input.photos
+      : input.photos.filter((photo) => photo.id !== centrePhotoId);
 
   const master = mulberry32(input.seed);
   let best: (ArrangeResult & { score: number }) | null = null;
@@ -37,9 +48,17 @@ export function arrange(input: ArrangeInput, progress?: ArrangeProgress): Arrang
     const random = mulberry32(Math.floor(master() * 4294967295));
     let candidate: ArrangeResult & { score: number };
     if (centerpiece !== null) {
-      const plan = makeCenterpiecePlan(others.length, centerpiece.aspect, centerScale, inner, spacing, random);
+      const plan = makeCenterpiecePlan(
+        others.length,
+        centerpiece.aspect,
+        centerScale,
+        inner,
+        spacing,
+        random,
+      );
       const cells = planRects(plan, inner, spacing, centerScale).slice(0, plan.centerpieceSlot);
-      const bands: ScoredAssignment = others.length > 0 ? assign(cells, others) : { assignment: [], score: 0 };
+      const bands: ScoredAssignment =
+        others.length > 0 ? assign(cells, others) : { assignment: [], score: 0 };
       const assignment: Assignment = new Array<string | null>(plan.slotCount).fill(null);
       bands.assignment.forEach((id, slot) => {
         assignment[slot] = id;
@@ -48,7 +67,10 @@ export function arrange(input: ArrangeInput, progress?: ArrangeProgress): Arrang
       candidate = { plan, assignment, score: bands.score };
     } else {
       const plan = makePlainPlan(input.photos.length, inner, random);
-      const { assignment, score } = assign(planRects(plan, inner, spacing, centerScale), input.photos);
+      const { assignment, score } = assign(
+        planRects(plan, inner, spacing, centerScale),
+        input.photos,
+      );
       candidate = { plan, assignment, score };
     }
     if (best === null || candidate.score > best.score) best = candidate;

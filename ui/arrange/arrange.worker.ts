@@ -1,5 +1,9 @@
 // Module worker entry of the layout search: one arrangement run per message.
-import { handleArrangeRequest, type ArrangeRequest, type ArrangeWorkerMessage } from './worker-protocol';
+import {
+  handleArrangeRequest,
+  type ArrangeRequest,
+  type ArrangeWorkerMessage,
+} from './worker-protocol';
 
 interface WorkerScope {
   onmessage: ((event: MessageEvent<ArrangeRequest>) => void) | null;
@@ -7,4 +11,5 @@ interface WorkerScope {
 }
 
 const scope = self as unknown as WorkerScope;
-scope.onmessage = (event) => handleArrangeRequest(event.data, (message) => scope.postMessage(message));
+scope.onmessage = (event) =>
+  handleArrangeRequest(event.data, (message) => scope.postMessage(message));

@@ -3,7 +3,12 @@ import { assignByColour, assignByCost, assignWithLocks, nearestFreeCell } from '
 import { aspectPenalty, faceCoverage } from './framing';
 import type { ArrangePhoto, Cell, Point, Rect } from './types';
 
-const photo = (id: string, width = 300, height = 200, extra: Partial<ArrangePhoto> = {}): ArrangePhoto => ({
+const photo = (
+  id: string,
+  width = 300,
+  height = 200,
+  extra: Partial<ArrangePhoto> = {},
+): ArrangePhoto => ({
   id,
   width,
   height,
@@ -55,13 +60,20 @@ describe('nearestFreeCell', () => {
   });
 
   it('measures from the cell centre', () => {
-    expect(nearestFreeCell([rect(0, 0, 100, 10), rect(40, 20, 10, 10)], new Set(), { x: 45, y: 22 })).toBe(1);
+    expect(
+      nearestFreeCell([rect(0, 0, 100, 10), rect(40, 20, 10, 10)], new Set(), { x: 45, y: 22 }),
+    ).toBe(1);
   });
 });
 
 describe('assignWithLocks', () => {
   // A row of four equal cells, centres at x = 5, 25, 45, 65.
-  const row: Rect[] = [rect(0, 0, 10, 10), rect(20, 0, 10, 10), rect(40, 0, 10, 10), rect(60, 0, 10, 10)];
+  const row: Rect[] = [
+    rect(0, 0, 10, 10),
+    rect(20, 0, 10, 10),
+    rect(40, 0, 10, 10),
+    rect(60, 0, 10, 10),
+  ];
   const photos = ['a', 'b', 'c', 'd'].map((id) => photo(id, 100, 100));
 
   it('puts locked photos in their nearest free cells in lock order, the rest by cost', () => {
@@ -81,7 +93,12 @@ describe('assignWithLocks', () => {
       ['zz', { x: 5, y: 5 }],
       ['d', { x: 5, y: 5 }],
     ]);
-    expect(assignWithLocks(row, photos, ['zz', 'b', 'd'], centres).assignment).toEqual(['d', 'a', 'b', 'c']);
+    expect(assignWithLocks(row, photos, ['zz', 'b', 'd'], centres).assignment).toEqual([
+      'd',
+      'a',
+      'b',
+      'c',
+    ]);
   });
 
   it('places a photo locked twice once', () => {
@@ -93,13 +110,27 @@ describe('assignWithLocks', () => {
 
   it('leaves empty cells out', () => {
     const cells: Cell[] = [rect(0, 0, 10, 10), null, rect(40, 0, 10, 10)];
-    expect(assignWithLocks(cells, [photo('a'), photo('b')], [], noLocks).assignment).toEqual(['a', null, 'b']);
+    expect(assignWithLocks(cells, [photo('a'), photo('b')], [], noLocks).assignment).toEqual([
+      'a',
+      null,
+      'b',
+    ]);
   });
 
   it('places every photo, with a finite score, in cells without area', () => {
-    const flat: Rect[] = [rect(0, 0, 0, 10), rect(10, 0, -5, 10), rect(20, 0, 0, 0), rect(30, 0, 10, 10)];
+    const flat: Rect[] = [
+      rect(0, 0, 0, 10),
+      rect(10, 0, -5, 10),
+      rect(20, 0, 0, 0),
+      rect(30, 0, 10, 10),
+    ];
     const withFace = photo('f', 300, 200, { faces: [{ x: 0.4, y: 0.4, w: 0.1, h: 0.1 }] });
-    const result = assignWithLocks(flat, [photo('a'), withFace, photo('b'), photo('c')], ['a'], new Map([['a', { x: 0, y: 5 }]]));
+    const result = assignWithLocks(
+      flat,
+      [photo('a'), withFace, photo('b'), photo('c')],
+      ['a'],
+      new Map([['a', { x: 0, y: 5 }]]),
+    );
     expect([...result.assignment].sort()).toEqual(['a', 'b', 'c', 'f']);
     expect(result.assignment[0]).toBe('a');
     expect(Number.isFinite(result.score)).toBe(true);
@@ -110,7 +141,12 @@ describe('assignWithLocks', () => {
 
 describe('assignByColour', () => {
   // Two columns of two cells, listed out of reading order.
-  const grid: Rect[] = [rect(100, 0, 90, 90), rect(0, 100, 90, 90), rect(0, 0, 90, 90), rect(100, 100, 90, 90)];
+  const grid: Rect[] = [
+    rect(100, 0, 90, 90),
+    rect(0, 100, 90, 90),
+    rect(0, 0, 90, 90),
+    rect(100, 100, 90, 90),
+  ];
   const keys = new Map([
     ['dark', 0.9],
     ['light', 0.1],
@@ -135,7 +171,14 @@ describe('assignByColour', () => {
   it('places locked photos first and scores coverage less the weighted shape mismatch', () => {
     const mixed = [photo('dark', 300, 100), photo('light', 100, 300), photo('mid1', 100, 100)];
     const cells: Rect[] = [rect(0, 0, 90, 90), rect(100, 0, 90, 90), rect(200, 0, 90, 90)];
-    const result = assignByColour(cells, mixed, ['dark'], new Map([['dark', { x: 140, y: 40 }]]), 'horizontal', key);
+    const result = assignByColour(
+      cells,
+      mixed,
+      ['dark'],
+      new Map([['dark', { x: 140, y: 40 }]]),
+      'horizontal',
+      key,
+    );
     expect(result.assignment).toEqual(['light', 'dark', 'mid1']);
     const expected =
       1 -

@@ -1,6 +1,14 @@
 import { solveAssignmentFlat } from './hungarian';
 import { ASPECT_WEIGHT, PairScorer } from './pair-score';
-import type { ArrangePhoto, Assignment, Cell, ColourAxis, Point, Rect, ScoredAssignment } from './types';
+import type {
+  ArrangePhoto,
+  Assignment,
+  Cell,
+  ColourAxis,
+  Point,
+  Rect,
+  ScoredAssignment,
+} from './types';
 
 export type LockedCentres = ReadonlyMap<string, Point>;
 
@@ -28,7 +36,11 @@ export function assignByCost(
 }
 
 /** The free cell whose centre is nearest to the point; the lowest index of equal distances; -1 if none. */
-export function nearestFreeCell(cells: readonly Cell[], used: ReadonlySet<number>, point: Point): number {
+export function nearestFreeCell(
+  cells: readonly Cell[],
+  used: ReadonlySet<number>,
+  point: Point,
+): number {
   let best = -1;
   let bestDistance = Infinity;
   cells.forEach((cell, index) => {
@@ -101,7 +113,9 @@ export function assignWithLocks(
   centres: LockedCentres,
   scorer: PairScorer = new PairScorer(),
 ): ScoredAssignment {
-  const placement = placeLocked(cells, photos, lockedIds, centres, (photo, cell) => scorer.coverage(photo, cell));
+  const placement = placeLocked(cells, photos, lockedIds, centres, (photo, cell) =>
+    scorer.coverage(photo, cell),
+  );
   const { assignment, remaining } = placement;
   let score = placement.score;
   const free = freeCells(cells, placement.taken);

@@ -72,11 +72,21 @@ describe('placeImage and frameForFit', () => {
     [1, -75],
     [0.5, -37.5],
   ])('cover with focus x %f puts the photo’s left edge at %f', (focusX, dx) => {
-    expectFraming(frameForFit(photo(300, 200, { focusX }), square, 'cover'), { dx, dy: 0, dw: 225, dh: 150 });
+    expectFraming(frameForFit(photo(300, 200, { focusX }), square, 'cover'), {
+      dx,
+      dy: 0,
+      dw: 225,
+      dh: 150,
+    });
   });
 
   it.each(['cover', 'mosaic', undefined])('mode %s frames like cover around the focus', (mode) => {
-    expectFraming(frameForFit(photo(300, 200, { focusX: 1 }), square, mode), { dx: -75, dy: 0, dw: 225, dh: 150 });
+    expectFraming(frameForFit(photo(300, 200, { focusX: 1 }), square, mode), {
+      dx: -75,
+      dy: 0,
+      dw: 225,
+      dh: 150,
+    });
   });
 
   it('smart with one small face: cover scale, focus on the faces, clamped so the cell stays covered', () => {
@@ -93,15 +103,30 @@ describe('placeImage and frameForFit', () => {
         { x: 0.88, y: 0.4, w: 0.1, h: 0.2 },
       ],
     });
-    expectFraming(frameForFit(spread, { x: 0, y: 0, w: 100, h: 200 }, 'smart'), { dx: 0, dy: 75, dw: 100, dh: 50 });
+    expectFraming(frameForFit(spread, { x: 0, y: 0, w: 100, h: 200 }, 'smart'), {
+      dx: 0,
+      dy: 75,
+      dw: 100,
+      dh: 50,
+    });
   });
 
   it('smart without faces frames by the focus', () => {
-    expectFraming(frameForFit(photo(300, 200, { focusX: 0 }), square, 'smart'), { dx: 0, dy: 0, dw: 225, dh: 150 });
+    expectFraming(frameForFit(photo(300, 200, { focusX: 0 }), square, 'smart'), {
+      dx: 0,
+      dy: 0,
+      dw: 225,
+      dh: 150,
+    });
   });
 
   it('centres a photo smaller than the cell on that axis and ignores its focus there', () => {
-    expectFraming(placeImage(100, 400, { x: 10, y: 20, w: 200, h: 200 }, 1, 0, 0), { dx: 60, dy: 20, dw: 100, dh: 400 });
+    expectFraming(placeImage(100, 400, { x: 10, y: 20, w: 200, h: 200 }, 1, 0, 0), {
+      dx: 60,
+      dy: 20,
+      dw: 100,
+      dh: 400,
+    });
   });
 });
 
@@ -123,7 +148,12 @@ describe('framePhoto', () => {
   });
 
   it('uses the photo’s own fit before the project’s', () => {
-    expectFraming(framePhoto(photo(200, 100, { fit: 'contain' }), cell, 'cover'), { dx: 0, dy: 25, dw: 100, dh: 50 });
+    expectFraming(framePhoto(photo(200, 100, { fit: 'contain' }), cell, 'cover'), {
+      dx: 0,
+      dy: 25,
+      dw: 100,
+      dh: 50,
+    });
     expectFraming(framePhoto(photo(200, 100), cell, 'contain'), { dx: 0, dy: 25, dw: 100, dh: 50 });
     expectFraming(framePhoto(photo(200, 100), cell, 'cover'), { dx: -50, dy: 0, dw: 200, dh: 100 });
   });
@@ -137,7 +167,13 @@ describe('focusForFit', () => {
     ['smart without faces is the middle', { focusX: 0.2, focusY: 0.8 }, 'smart', 0.5, 0.5],
     ['cover is the stored focus', { focusX: 0.2, focusY: 0.8 }, 'cover', 0.2, 0.8],
     ['smart with faces is the faces’ centre', { faces }, 'smart', 0.5, 0.47],
-    ['the photo’s own fit wins', { fit: 'cover', focusX: 0.3, focusY: 0.6, faces }, 'smart', 0.3, 0.6],
+    [
+      'the photo’s own fit wins',
+      { fit: 'cover', focusX: 0.3, focusY: 0.6, faces },
+      'smart',
+      0.3,
+      0.6,
+    ],
   ])('%s', (_, extra, projectFit, x, y) => {
     const point = focusForFit(photo(300, 200, extra), projectFit);
     expect(point.x).toBeCloseTo(x, 12);
@@ -151,7 +187,14 @@ function coverageByTheRule(p: FramedPhoto, cell: Rect): number {
   const u = faceUnion(p.faces) as Rect;
   const cover = Math.max(cell.w / p.width, cell.h / p.height);
   const facefit = Math.min(cell.w / (p.width * u.w), cell.h / (p.height * u.h));
-  const f = placeImage(p.width, p.height, cell, Math.min(cover, facefit), u.x + u.w / 2, u.y + u.h / 2);
+  const f = placeImage(
+    p.width,
+    p.height,
+    cell,
+    Math.min(cover, facefit),
+    u.x + u.w / 2,
+    u.y + u.h / 2,
+  );
   let total = 0;
   let sum = 0;
   for (const face of p.faces) {
@@ -208,8 +251,14 @@ describe('faceCoverage', () => {
 
 describe('aspectPenalty', () => {
   it('is ln 4 for a 2:1 photo in a 1:2 cell and the other way round', () => {
-    expect(aspectPenalty(photo(200, 100), { x: 0, y: 0, w: 50, h: 100 })).toBeCloseTo(Math.log(4), 12);
-    expect(aspectPenalty(photo(100, 200), { x: 0, y: 0, w: 100, h: 50 })).toBeCloseTo(Math.log(4), 12);
+    expect(aspectPenalty(photo(200, 100), { x: 0, y: 0, w: 50, h: 100 })).toBeCloseTo(
+      Math.log(4),
+      12,
+    );
+    expect(aspectPenalty(photo(100, 200), { x: 0, y: 0, w: 100, h: 50 })).toBeCloseTo(
+      Math.log(4),
+      12,
+    );
   });
 
   it('is 0 for the same shape', () => {

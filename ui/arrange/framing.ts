@@ -75,10 +75,18 @@ function containScale(photo: FramedPhoto, cell: Rect): number {
 /** Framing by fit mode: "contain", "smart" (fill, but keep padded faces in view) or cover. */
 export function frameForFit(photo: FramedPhoto, cell: Rect, mode: string | undefined): Framing {
   const { width, height } = photo;
-  if (mode === 'contain') return placeImage(width, height, cell, containScale(photo, cell), 0.5, 0.5);
+  if (mode === 'contain')
+    return placeImage(width, height, cell, containScale(photo, cell), 0.5, 0.5);
   const faces = mode === 'smart' ? prepareFaces(photo) : null;
   if (faces !== null) {
-    return placeImage(width, height, cell, smartScale(photo, faces, cell), faces.centreX, faces.centreY);
+    return placeImage(
+      width,
+      height,
+      cell,
+      smartScale(photo, faces, cell),
+      faces.centreX,
+      faces.centreY,
+    );
   }
   return placeImage(width, height, cell, coverScale(photo, cell), photo.focusX, photo.focusY);
 }
@@ -131,7 +139,10 @@ function smartScale(photo: FramedPhoto, faces: PreparedFaces, cell: Rect): numbe
 export function framePhoto(photo: FramedPhoto, cell: Rect, projectFit: string): Framing {
   if (photo.manual === true) {
     const cover = coverScale(photo, cell);
-    const scale = Math.min(Math.max(cover * (photo.zoom ?? 1), containScale(photo, cell)), MAX_ZOOM * cover);
+    const scale = Math.min(
+      Math.max(cover * (photo.zoom ?? 1), containScale(photo, cell)),
+      MAX_ZOOM * cover,
+    );
     return placeImage(photo.width, photo.height, cell, scale, photo.focusX, photo.focusY);
   }
   return frameForFit(photo, cell, photo.fit ?? projectFit);

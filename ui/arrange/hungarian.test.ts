@@ -87,10 +87,13 @@ describe('solveAssignment', () => {
 
   it.each([
     ['not a number', [[NaN]]],
-    ['infinite row', [
-      [1, 2],
-      [Infinity, Infinity],
-    ]],
+    [
+      'infinite row',
+      [
+        [1, 2],
+        [Infinity, Infinity],
+      ],
+    ],
   ])('refuses a cost that is %s instead of looping', (_, cost) => {
     expect(() => solveAssignment(cost)).toThrow(RangeError);
   });
@@ -107,7 +110,9 @@ describe('solveAssignmentFlat agrees with the textbook step for step', () => {
     [
       'repeated rows',
       (random, n) => {
-        const rows = Array.from({ length: 3 }, () => Array.from({ length: n }, () => Math.floor(random() * 4) / 8));
+        const rows = Array.from({ length: 3 }, () =>
+          Array.from({ length: n }, () => Math.floor(random() * 4) / 8),
+        );
         const pick = Array.from({ length: n }, () => Math.floor(random() * 3));
         return matrix(n, (i, j) => rows[pick[i]][j]);
       },
@@ -115,10 +120,15 @@ describe('solveAssignmentFlat agrees with the textbook step for step', () => {
     [
       'repeated rows with rounding-sized differences',
       (random, n) => {
-        const rows = Array.from({ length: 4 }, () => Array.from({ length: n }, () => 0.08 * Math.abs(Math.log(0.3 + random()))));
+        const rows = Array.from({ length: 4 }, () =>
+          Array.from({ length: n }, () => 0.08 * Math.abs(Math.log(0.3 + random()))),
+        );
         const pick = Array.from({ length: n }, () => Math.floor(random() * 4));
         const noisy = Array.from({ length: n }, () => random() < 0.3);
-        return matrix(n, (i, j) => rows[pick[i]][j] + (noisy[i] ? Math.floor(random() * 3 - 1) * 2 ** -52 : 0));
+        return matrix(
+          n,
+          (i, j) => rows[pick[i]][j] + (noisy[i] ? Math.floor(random() * 3 - 1) * 2 ** -52 : 0),
+        );
       },
     ],
   ];
@@ -148,7 +158,12 @@ describe('solveAssignmentFlat agrees with the textbook step for step', () => {
         const [width, height] = shapes[Math.floor(random() * shapes.length)];
         const faces =
           random() < 1 / 3
-            ? Array.from({ length: 1 + Math.floor(random() * 5) }, () => ({ x: random() * 0.8, y: random() * 0.8, w: 0.1, h: 0.12 }))
+            ? Array.from({ length: 1 + Math.floor(random() * 5) }, () => ({
+                x: random() * 0.8,
+                y: random() * 0.8,
+                w: 0.1,
+                h: 0.12,
+              }))
             : [];
         return { id: `p${i}`, width, height, faces, focusX: 0.5, focusY: 0.5 };
       });

@@ -69,7 +69,11 @@ export function solveAssignmentFlat(cost: Float64Array, n: number): Int32Array {
         for (let b = 0; b < blockCount; b++) {
           let best = -1;
           let least = Infinity;
-          for (let j = Math.max(1, b * BLOCK), end = Math.min(n, b * BLOCK + BLOCK - 1); j <= end; j++) {
+          for (
+            let j = Math.max(1, b * BLOCK), end = Math.min(n, b * BLOCK + BLOCK - 1);
+            j <= end;
+            j++
+          ) {
             if (used[j] !== 0) continue;
             let m = minv[j] - pending;
             const cur = cost[row + j] - ui0 - v[j];
@@ -95,7 +99,8 @@ export function solveAssignmentFlat(cost: Float64Array, n: number): Int32Array {
           scannedU[rowKind] = ui0;
         }
       }
-      if (j1 < 0 || !(delta < Infinity)) throw new RangeError('assignment costs must be finite numbers');
+      if (j1 < 0 || !(delta < Infinity))
+        throw new RangeError('assignment costs must be finite numbers');
       if (delta !== 0) {
         for (let k = 0; k < visitedCount; k++) {
           const j = visited[k];
@@ -135,7 +140,11 @@ const BLOCK = 32;
 /** The free column of least minv in a block, the lowest of equals; -1 if none is free. */
 function bestInBlock(block: number, n: number, minv: Float64Array, used: Uint8Array): number {
   let best = -1;
-  for (let j = Math.max(1, block * BLOCK), end = Math.min(n, block * BLOCK + BLOCK - 1); j <= end; j++) {
+  for (
+    let j = Math.max(1, block * BLOCK), end = Math.min(n, block * BLOCK + BLOCK - 1);
+    j <= end;
+    j++
+  ) {
     if (used[j] === 0 && (best < 0 || minv[j] < minv[best])) best = j;
   }
   return best;
@@ -152,7 +161,8 @@ function identicalRowClasses(cost: Float64Array, n: number): Int32Array {
   const classesByHash = new Map<number, number[]>();
   for (let i = 0; i < n; i++) {
     let hash = 0x811c9dc5;
-    for (let k = i * n * 2, end = k + n * 2; k < end; k++) hash = Math.imul(hash ^ words[k], 0x01000193);
+    for (let k = i * n * 2, end = k + n * 2; k < end; k++)
+      hash = Math.imul(hash ^ words[k], 0x01000193);
     let bucket = classesByHash.get(hash);
     if (bucket === undefined) {
       bucket = [];

@@ -25,6 +25,17 @@ export {
   placeImage,
 } from './framing';
 export { solveAssignment } from './hungarian';
-export { assignByColour, assignByCost, assignWithLocks, nearestFreeCell, type LockedCentres } from './assign';
+export {
+  assignByColour,
+  assignByCost,
+  assignWithLocks,
+  nearestFreeCell,
+  type LockedCentres,
+} from './assign';
 export { arrange, type ArrangeProgress } from './arrange';
-export type { ArrangeProgressMessage, ArrangeRequest, ArrangeResultMessage, ArrangeWorkerMessage } from './worker-protocol';
+export type {
+  ArrangeProgressMessage,
+  ArrangeRequest,
+  ArrangeResultMessage,
+  ArrangeWorkerMessage,
+} from './worker-protocol';

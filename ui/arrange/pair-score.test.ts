@@ -17,7 +17,9 @@ describe('PairScorer', () => {
     return { width, height, faces, focusX: 0.5, focusY: 0.5 };
   });
   const cells: Rect[] = photos.map((_, j) =>
-    j % 7 === 3 ? { x: j, y: 0, w: 0, h: 40 } : { x: j * 50, y: 0, w: 20 + random() * 300, h: 20 + random() * 300 },
+    j % 7 === 3
+      ? { x: j, y: 0, w: 0, h: 40 }
+      : { x: j * 50, y: 0, w: 20 + random() * 300, h: 20 + random() * 300 },
   );
 
   it('builds every cost bit for bit as 1 − coverage + 0.08 × penalty', () => {
@@ -27,7 +29,9 @@ describe('PairScorer', () => {
       cells.forEach((cell, j) => {
         if (cell.w === 0) return;
         expect(coverages[i * n + j]).toBe(faceCoverage(photo, cell));
-        expect(costs[i * n + j]).toBe(1 - faceCoverage(photo, cell) + 0.08 * aspectPenalty(photo, cell));
+        expect(costs[i * n + j]).toBe(
+          1 - faceCoverage(photo, cell) + 0.08 * aspectPenalty(photo, cell),
+        );
       }),
     );
   });
@@ -38,7 +42,8 @@ describe('PairScorer', () => {
     for (let i = 0; i < n; i++) {
       expect(coverages[i * n + 3]).toBe(0);
       expect(Number.isFinite(costs[i * n + 3])).toBe(true);
-      for (let j = 0; j < n; j++) if (j % 7 !== 3) expect(costs[i * n + 3]).toBeGreaterThan(costs[i * n + j]);
+      for (let j = 0; j < n; j++)
+        if (j % 7 !== 3) expect(costs[i * n + 3]).toBeGreaterThan(costs[i * n + j]);
     }
   });
 
@@ -46,7 +51,11 @@ describe('PairScorer', () => {
     const scorer = new PairScorer();
     scorer.costMatrix(photos, cells);
     const small = scorer.costMatrix(photos.slice(0, 2), cells.slice(0, 2));
-    expect(small.costs[1]).toBe(1 - faceCoverage(photos[0], cells[1]) + 0.08 * aspectPenalty(photos[0], cells[1]));
-    expect(small.costs[2]).toBe(1 - faceCoverage(photos[1], cells[0]) + 0.08 * aspectPenalty(photos[1], cells[0]));
+    expect(small.costs[1]).toBe(
+      1 - faceCoverage(photos[0], cells[1]) + 0.08 * aspectPenalty(photos[0], cells[1]),
+    );
+    expect(small.costs[2]).toBe(
+      1 - faceCoverage(photos[1], cells[0]) + 0.08 * aspectPenalty(photos[1], cells[0]),
+    );
   });
 });

@@ -52,7 +52,10 @@ export class PairScorer {
    * the photo's shape, so each distinct shape's row of penalties is worked
    * out once, and photos without faces of one shape share one row of costs.
    */
-  costMatrix(photos: readonly FramedPhoto[], cells: readonly Rect[]): { costs: Float64Array; coverages: Float64Array } {
+  costMatrix(
+    photos: readonly FramedPhoto[],
+    cells: readonly Rect[],
+  ): { costs: Float64Array; coverages: Float64Array } {
     const n = photos.length;
     if (this.costs.length < n * n) {
       this.costs = new Float64Array(n * n);

@@ -14,8 +14,20 @@ import { mulberry32 } from './random';
 import type { Cell, LayoutNode, LayoutPlan, Rect } from './types';
 
 const leaf = (slot: number): LayoutNode => ({ kind: 'leaf', slot });
-const row = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({ kind: 'split', orient: 'row', ratio, a, b });
-const col = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({ kind: 'split', orient: 'col', ratio, a, b });
+const row = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
+  kind: 'split',
+  orient: 'row',
+  ratio,
+  a,
+  b,
+});
+const col = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
+  kind: 'split',
+  orient: 'col',
+  ratio,
+  a,
+  b,
+});
 
 /** Hands out the given draws in order and counts them. */
 function scripted(draws: number[]): { random: () => number; used: () => number } {
@@ -54,7 +66,13 @@ describe('buildSlicingTree', () => {
   // 2 in 60 × 66.7 → col 0.5; b: 2 in 40 × 100 → col 0.5.
   it.each<[number, number, number, number, LayoutNode]>([
     [1, 3, 300, 200, row(2 / 3, row(0.5, leaf(0), leaf(1)), leaf(2))],
-    [42, 5, 100, 100, row(0.6, col(1 / 3, leaf(0), col(0.5, leaf(1), leaf(2))), col(0.5, leaf(3), leaf(4)))],
+    [
+      42,
+      5,
+      100,
+      100,
+      row(0.6, col(1 / 3, leaf(0), col(0.5, leaf(1), leaf(2))), col(0.5, leaf(3), leaf(4))),
+    ],
     [7, 4, 200, 600, col(0.25, leaf(0), col(1 / 3, leaf(1), col(0.5, leaf(2), leaf(3))))],
     [
       2024,
@@ -67,9 +85,12 @@ describe('buildSlicingTree', () => {
         col(2 / 3, row(0.5, leaf(5), leaf(6)), leaf(7)),
       ),
     ],
-  ])('seed %i, %i items in %i × %i gives its fixed tree', (seed, count, width, height, expected) => {
-    expect(buildSlicingTree(count, width, height, mulberry32(seed))).toEqual(expected);
-  });
+  ])(
+    'seed %i, %i items in %i × %i gives its fixed tree',
+    (seed, count, width, height, expected) => {
+      expect(buildSlicingTree(count, width, height, mulberry32(seed))).toEqual(expected);
+    },
+  );
 
   it.each([0, 1, -3])('count %i is one leaf, slot 0, without drawing', (count) => {
     const { random, used } = scripted([]);
@@ -138,7 +159,12 @@ describe('buildSlicingTree', () => {
 describe('layoutTree', () => {
   it('takes one spacing gap from the divided length at every split', () => {
     const slots: Cell[] = [null, null, null];
-    layoutTree(row(0.25, leaf(0), col(0.5, leaf(1), leaf(2))), { x: 10, y: 20, w: 104, h: 54 }, 4, slots);
+    layoutTree(
+      row(0.25, leaf(0), col(0.5, leaf(1), leaf(2))),
+      { x: 10, y: 20, w: 104, h: 54 },
+      4,
+      slots,
+    );
     expect(slots).toEqual([
       { x: 10, y: 20, w: 25, h: 54 },
       { x: 39, y: 20, w: 75, h: 25 },
@@ -217,8 +243,15 @@ describe('plan makers', () => {
 
   it('makes a plain plan of one full panel, and one photo fills the inner rectangle', () => {
     const plan = makePlainPlan(1, { x: 59, y: 59, w: 2362, h: 3390 }, mulberry32(3));
-    expect(plan).toEqual({ panels: [{ tree: leaf(0), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 1 });
-    expect(planRects(plan, { x: 59, y: 59, w: 2362, h: 3390 }, 35, 0.4)).toEqual([{ x: 59, y: 59, w: 2362, h: 3390 }]);
+    expect(plan).toEqual({
+      panels: [{ tree: leaf(0), band: 'full' }],
+      centerpiece: null,
+      centerpieceSlot: -1,
+      slotCount: 1,
+    });
+    expect(planRects(plan, { x: 59, y: 59, w: 2362, h: 3390 }, 35, 0.4)).toEqual([
+      { x: 59, y: 59, w: 2362, h: 3390 },
+    ]);
   });
 
   it('stores the plan with its keys in order', () => {
@@ -257,7 +290,12 @@ describe('plan makers', () => {
   it('drops bands exactly 2 % of the inner rectangle thick', () => {
     // Centre 960 × 960: every band is 20 px, exactly 2 %.
     const none = makeCenterpiecePlan(5, 1, 0.96, square, 0, scripted([]).random);
-    expect(none).toEqual({ panels: [], centerpiece: { aspect: 1 }, centerpieceSlot: 0, slotCount: 1 });
+    expect(none).toEqual({
+      panels: [],
+      centerpiece: { aspect: 1 },
+      centerpieceSlot: 0,
+      slotCount: 1,
+    });
     const kept = makeCenterpiecePlan(4, 1, 0.95, square, 0, mulberry32(1));
     expect(kept.panels.map((panel) => panel.band)).toEqual(['top', 'bottom', 'left', 'right']);
   });
@@ -272,7 +310,14 @@ describe('plan makers', () => {
   });
 
   it('makes no bands at all on a page without room', () => {
-    const plan = makeCenterpiecePlan(6, 1, 0.4, { x: 500, y: 500, w: -20, h: -20 }, 35, scripted([]).random);
+    const plan = makeCenterpiecePlan(
+      6,
+      1,
+      0.4,
+      { x: 500, y: 500, w: -20, h: -20 },
+      35,
+      scripted([]).random,
+    );
     expect(plan.panels).toEqual([]);
     expect(plan.slotCount).toBe(1);
   });
@@ -318,21 +363,152 @@ describe('planRects', () => {
 
   const damaged: [string, unknown, number[]][] = [
     // [what, plan, slots that get a rectangle]
-    ['slot beyond the list', { panels: [{ tree: row(0.5, leaf(0), leaf(5)), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, [0]],
-    ['negative and fractional slots', { panels: [{ tree: row(0.5, leaf(-1), row(0.5, leaf(1.5), leaf(1))), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, [1]],
-    ['ratio above 1', { panels: [{ tree: row(7, leaf(0), leaf(1)), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, [0, 1]],
-    ['ratio below 0', { panels: [{ tree: col(-2, leaf(0), leaf(1)), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, [0, 1]],
-    ['missing ratio', { panels: [{ tree: { kind: 'split', orient: 'row', a: leaf(0), b: leaf(1) }, band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, [0, 1]],
-    ['missing children and orientation', { panels: [{ tree: { kind: 'split', orient: 'row', ratio: 0.5, a: leaf(0) }, band: 'full' }, { tree: { kind: 'split', ratio: 0.5, a: leaf(1), b: leaf(1) }, band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, [0]],
-    ['unknown node kinds and nulls', { panels: [{ tree: { kind: 'blob', slot: 0 }, band: 'full' }, null, 3, { band: 'full' }, { tree: leaf(1), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, [1]],
-    ['band name of the other kind of plan', { panels: [{ tree: leaf(0), band: 'full' }, { tree: leaf(1), band: 'left' }], centerpiece: { aspect: 1 }, centerpieceSlot: 2, slotCount: 3 }, [1, 2]],
-    ['band in a plain plan', { panels: [{ tree: leaf(0), band: 'top' }, { tree: leaf(1), band: 'constructor' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, []],
-    ['centre slot out of range', { panels: [{ tree: leaf(0), band: 'top' }], centerpiece: { aspect: 1 }, centerpieceSlot: 9, slotCount: 2 }, [0]],
-    ['unusable centre aspect', { panels: [], centerpiece: { aspect: 'wide' }, centerpieceSlot: 0, slotCount: 1 }, [0]],
+    [
+      'slot beyond the list',
+      {
+        panels: [{ tree: row(0.5, leaf(0), leaf(5)), band: 'full' }],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [0],
+    ],
+    [
+      'negative and fractional slots',
+      {
+        panels: [{ tree: row(0.5, leaf(-1), row(0.5, leaf(1.5), leaf(1))), band: 'full' }],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [1],
+    ],
+    [
+      'ratio above 1',
+      {
+        panels: [{ tree: row(7, leaf(0), leaf(1)), band: 'full' }],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [0, 1],
+    ],
+    [
+      'ratio below 0',
+      {
+        panels: [{ tree: col(-2, leaf(0), leaf(1)), band: 'full' }],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [0, 1],
+    ],
+    [
+      'missing ratio',
+      {
+        panels: [{ tree: { kind: 'split', orient: 'row', a: leaf(0), b: leaf(1) }, band: 'full' }],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [0, 1],
+    ],
+    [
+      'missing children and orientation',
+      {
+        panels: [
+          { tree: { kind: 'split', orient: 'row', ratio: 0.5, a: leaf(0) }, band: 'full' },
+          { tree: { kind: 'split', ratio: 0.5, a: leaf(1), b: leaf(1) }, band: 'full' },
+        ],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [0],
+    ],
+    [
+      'unknown node kinds and nulls',
+      {
+        panels: [
+          { tree: { kind: 'blob', slot: 0 }, band: 'full' },
+          null,
+          3,
+          { band: 'full' },
+          { tree: leaf(1), band: 'full' },
+        ],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [1],
+    ],
+    [
+      'band name of the other kind of plan',
+      {
+        panels: [
+          { tree: leaf(0), band: 'full' },
+          { tree: leaf(1), band: 'left' },
+        ],
+        centerpiece: { aspect: 1 },
+        centerpieceSlot: 2,
+        slotCount: 3,
+      },
+      [1, 2],
+    ],
+    [
+      'band in a plain plan',
+      {
+        panels: [
+          { tree: leaf(0), band: 'top' },
+          { tree: leaf(1), band: 'constructor' },
+        ],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 2,
+      },
+      [],
+    ],
+    [
+      'centre slot out of range',
+      {
+        panels: [{ tree: leaf(0), band: 'top' }],
+        centerpiece: { aspect: 1 },
+        centerpieceSlot: 9,
+        slotCount: 2,
+      },
+      [0],
+    ],
+    [
+      'unusable centre aspect',
+      { panels: [], centerpiece: { aspect: 'wide' }, centerpieceSlot: 0, slotCount: 1 },
+      [0],
+    ],
     ['missing panels', { centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, []],
-    ['missing slot count', { panels: [{ tree: leaf(0), band: 'full' }], centerpiece: null, centerpieceSlot: -1 }, []],
-    ['absurd slot count', { panels: [{ tree: leaf(0), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 1e12 }, []],
-    ['negative slot count', { panels: [{ tree: leaf(0), band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: -4 }, []],
+    [
+      'missing slot count',
+      { panels: [{ tree: leaf(0), band: 'full' }], centerpiece: null, centerpieceSlot: -1 },
+      [],
+    ],
+    [
+      'absurd slot count',
+      {
+        panels: [{ tree: leaf(0), band: 'full' }],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: 1e12,
+      },
+      [],
+    ],
+    [
+      'negative slot count',
+      {
+        panels: [{ tree: leaf(0), band: 'full' }],
+        centerpiece: null,
+        centerpieceSlot: -1,
+        slotCount: -4,
+      },
+      [],
+    ],
   ];
 
   it.each(damaged)('copes with a stored plan with %s', (_, plan, filled) => {
@@ -340,14 +516,17 @@ describe('planRects', () => {
     const stored = plan as LayoutPlan;
     const rects = planRects(stored, inner, 10, 0.4);
     const expectedLength =
-      typeof stored.slotCount === 'number' && stored.slotCount >= 0 && stored.slotCount < 1e6 ? stored.slotCount : 0;
+      typeof stored.slotCount === 'number' && stored.slotCount >= 0 && stored.slotCount < 1e6
+        ? stored.slotCount
+        : 0;
     expect(rects).toHaveLength(expectedLength);
     expect(Object.keys(rects)).toEqual(Array.from({ length: expectedLength }, (_, i) => String(i)));
     const present = rects.flatMap((rect, i) => (rect === null ? [] : [i]));
     expect(present).toEqual(filled);
     for (const rect of rects) {
       if (rect === null) continue;
-      for (const value of [rect.x, rect.y, rect.w, rect.h]) expect(Number.isFinite(value)).toBe(true);
+      for (const value of [rect.x, rect.y, rect.w, rect.h])
+        expect(Number.isFinite(value)).toBe(true);
       expect(rect.w).toBeGreaterThanOrEqual(0);
       expect(rect.h).toBeGreaterThanOrEqual(0);
     }
@@ -356,14 +535,24 @@ describe('planRects', () => {
   it('handles a deeply nested stored tree without running out of stack', () => {
     let tree: LayoutNode = leaf(0);
     for (let depth = 0; depth < 200000; depth++) tree = row(0.5, leaf(1), tree);
-    const rects = planRects({ panels: [{ tree, band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 }, { x: 0, y: 0, w: 10, h: 10 }, 0, 0.4);
+    const rects = planRects(
+      { panels: [{ tree, band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount: 2 },
+      { x: 0, y: 0, w: 10, h: 10 },
+      0,
+      0.4,
+    );
     expect(rects[0]).not.toBeNull();
     expect(rects[1]).not.toBeNull();
   });
 
   it('leaves a panel’s slots empty when the plan’s kind lacks its band', () => {
     const plain = makePlainPlan(2, { x: 0, y: 0, w: 10, h: 10 }, mulberry32(1));
-    const asCentrepiece: LayoutPlan = { ...plain, centerpiece: { aspect: 1 }, centerpieceSlot: 1, slotCount: 2 };
+    const asCentrepiece: LayoutPlan = {
+      ...plain,
+      centerpiece: { aspect: 1 },
+      centerpieceSlot: 1,
+      slotCount: 2,
+    };
     const rects = planRects(asCentrepiece, { x: 0, y: 0, w: 10, h: 10 }, 0, 0.4);
     expect(rects[0]).toBeNull();
     expect(rects[1]).toEqual({ x: 3, y: 3, w: 4, h: 4 });

@@ -16,7 +16,12 @@ const MAX_SLOTS = 1 << 20;
  * Each split draws once, before its subtrees, and `a` is built entirely
  * before `b`: a tree of k leaves consumes exactly k - 1 draws in pre-order.
  */
-export function buildSlicingTree(count: number, width: number, height: number, random: Random): LayoutNode {
+export function buildSlicingTree(
+  count: number,
+  width: number,
+  height: number,
+  random: Random,
+): LayoutNode {
   let nextSlot = 0;
   const build = (k: number, w: number, h: number): LayoutNode => {
     if (!(k > 1)) return { kind: 'leaf', slot: nextSlot++ };
@@ -172,7 +177,10 @@ export function makeCenterpiecePlan(
   const kept = BAND_ORDER.filter((name) => {
     const band = bands[name];
     return (
-      band.w > MIN_BAND_SHARE * inner.w && band.h > MIN_BAND_SHARE * inner.h && band.w > 0 && band.h > 0
+      band.w > MIN_BAND_SHARE * inner.w &&
+      band.h > MIN_BAND_SHARE * inner.h &&
+      band.w > 0 &&
+      band.h > 0
     );
   });
   const shares = apportionSlots(
@@ -198,11 +206,19 @@ export function makeCenterpiecePlan(
  * outside the slot list, an unusable slot count (nothing at all) or centre
  * aspect (taken as square).
  */
-export function planRects(plan: LayoutPlan, inner: Rect, spacing: number, centerScale: number): Cell[] {
+export function planRects(
+  plan: LayoutPlan,
+  inner: Rect,
+  spacing: number,
+  centerScale: number,
+): Cell[] {
   const stored = plan as unknown as Record<string, unknown>;
   const slotCount = stored.slotCount;
   const length =
-    typeof slotCount === 'number' && Number.isInteger(slotCount) && slotCount >= 0 && slotCount <= MAX_SLOTS
+    typeof slotCount === 'number' &&
+    Number.isInteger(slotCount) &&
+    slotCount >= 0 &&
+    slotCount <= MAX_SLOTS
       ? slotCount
       : 0;
   const slots: Cell[] = new Array<Cell>(length).fill(null);

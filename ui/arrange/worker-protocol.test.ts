@@ -7,7 +7,15 @@ function input(candidates: number): ArrangeInput {
   return {
     seed: 11,
     candidates,
-    photos: ['a', 'b', 'c'].map((id) => ({ id, width: 300, height: 200, faces: [], focusX: 0.5, focusY: 0.5, thumb: '' })),
+    photos: ['a', 'b', 'c'].map((id) => ({
+      id,
+      width: 300,
+      height: 200,
+      faces: [],
+      focusX: 0.5,
+      focusY: 0.5,
+      thumb: '',
+    })),
     colourKeys: {},
     inner: { x: 10, y: 10, w: 800, h: 600 },
     spacing: 8,

@@ -24,7 +24,10 @@ export type ArrangeWorkerMessage = ArrangeProgressMessage | ArrangeResultMessage
  * result, all carrying the request's token. Keeps no state between requests;
  * an exception propagates so that the page sees the worker's error event.
  */
-export function handleArrangeRequest(request: ArrangeRequest, post: (message: ArrangeWorkerMessage) => void): void {
+export function handleArrangeRequest(
+  request: ArrangeRequest,
+  post: (message: ArrangeWorkerMessage) => void,
+): void {
   const { token, input } = request;
   const result = arrange(input, (current, total) => post({ token, progress: { current, total } }));
   post({ token, result });
