@@ -14,7 +14,9 @@ const CommandRow* CommandLayer::find(const std::string& name) const {
   return nullptr;
 }
 
-bool CommandLayer::knows(const std::string& name) const { return find(name) != nullptr; }
+bool CommandLayer::knows(const std::string& name) const {
+  return find(name) != nullptr;
+}
 
 void CommandLayer::call(const std::string& name, const Json& args, ReplySink reply) {
   const CommandRow* row = find(name);

@@ -23,8 +23,11 @@ std::vector<CommandRow> test_rows(std::atomic<int>& runs) {
   return {
       {"typed", CommandMode::inline_call,
        [&runs](const Arguments& a) -> CommandJob {
-         Json out = {{"s", a.string("s")},   {"list", a.strings("list")}, {"q", a.u8("q")},
-                     {"n", a.u32("n")},      {"big", a.u64("big")}};
+         Json out = {{"s", a.string("s")},
+                     {"list", a.strings("list")},
+                     {"q", a.u8("q")},
+                     {"n", a.u32("n")},
+                     {"big", a.u64("big")}};
          return [&runs, out](CommandContext&) {
            ++runs;
            return Reply::value(out);
@@ -52,7 +55,8 @@ class CommandLayerTest : public ::testing::Test {
   CommandLayer layer{test_rows(runs), CommandContext{events, no_data_dir}};
 
   Json good_args() {
-    return Json::parse(R"({"s":"x","list":["a","b"],"q":255,"n":4294967295,"big":18446744073709551615})");
+    return Json::parse(
+        R"({"s":"x","list":["a","b"],"q":255,"n":4294967295,"big":18446744073709551615})");
   }
 };
 
@@ -79,15 +83,15 @@ TEST_F(CommandLayerTest, RejectsBadArgumentsBeforeAnyWorkNamingCommandAndKey) {
     Json value;
   };
   const Case cases[] = {
-      {"s", Json(3)},                      // number for a string
-      {"list", Json("a")},                 // string instead of an array
-      {"list", Json::parse(R"(["a",1])")}, // wrong item type
-      {"q", Json(300)},                    // out of range for u8
-      {"q", Json(92.5)},                   // a fraction
-      {"q", Json(92.0)},                   // still written as a fraction
-      {"q", Json(-1)},                     // negative
-      {"n", Json(4294967296ull)},          // out of range for u32
-      {"big", Json(nullptr)},              // null
+      {"s", Json(3)},                       // number for a string
+      {"list", Json("a")},                  // string instead of an array
+      {"list", Json::parse(R"(["a",1])")},  // wrong item type
+      {"q", Json(300)},                     // out of range for u8
+      {"q", Json(92.5)},                    // a fraction
+      {"q", Json(92.0)},                    // still written as a fraction
+      {"q", Json(-1)},                      // negative
+      {"n", Json(4294967296ull)},           // out of range for u32
+      {"big", Json(nullptr)},               // null
   };
   for (const auto& c : cases) {
     Json args = good_args();
