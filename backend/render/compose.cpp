@@ -1,10 +1,7 @@
 #include "render/compose.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -13,21 +10,13 @@
 #include <thread>
 #include <unordered_map>
 
+#include "import/available_parallelism.h"
 #include "import/decode_oriented.h"
 #include "render/cell_geometry.h"
 #include "render/render_cell.h"
 
 namespace tavolux {
 namespace {
-
-std::size_t available_processors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-    return static_cast<std::size_t>(CPU_COUNT(&set));
-  }
-  unsigned count = std::thread::hardware_concurrency();
-  return count > 0 ? count : 4;
-}
 
 // A decoder may not reduce further than this even when no cell needs pixels.
 constexpr double unlimited_shrink = 64;
@@ -36,12 +25,16 @@ constexpr double unlimited_shrink = 64;
 // rectangle as sent is at least as large as the one cut from the photo.
 double estimated_allowance(const ExportCell& cell, std::uint32_t page_width,
                            std::uint32_t page_height) {
-  ExportCell unclamped = cell;
-  unclamped.rot = 0;
-  unclamped.sx = unclamped.sy = 0;
-  double big = std::ldexp(1.0, 31);
-  return shrink_allowance(unclamped, static_cast<std::uint32_t>(big),
-                          static_cast<std::uint32_t>(big), page_width, page_height);
+  ExportCell unclamped;
+  unclamped.sw = cell.sw;
+  unclamped.sh = cell.sh;
+  unclamped.dx = cell.dx;
+  unclamped.dy = cell.dy;
+  unclamped.dw = cell.dw;
+  unclamped.dh = cell.dh;
+  constexpr std::uint32_t larger_than_any_photo = 1u << 31;
+  return shrink_allowance(unclamped, larger_than_any_photo, larger_than_any_photo, page_width,
+                          page_height);
 }
 
 // Paints `colour` over the whole canvas except inside `holes`, which do not overlap.
@@ -320,7 +313,7 @@ std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmit
   }
   ensure_vips_started();
   Composer composer(spec, progress, result.canvas);
-  composer.run(std::min(spec.cells.size(), available_processors()), background);
+  composer.run(std::min(spec.cells.size(), available_parallelism()), background);
   result.cell_errors = composer.take_errors();
   return result;
 }

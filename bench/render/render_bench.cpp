@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_layout.h"
+#include "import/available_parallelism.h"
 #include "import/decode_oriented.h"
 #include "render/byte_sink.h"
 #include "render/cell_geometry.h"
@@ -76,7 +77,7 @@ double current_mb() {
 }
 
 std::size_t workers_for(std::size_t cells) {
-  return std::min<std::size_t>(cells, std::max(1u, std::thread::hardware_concurrency()));
+  return std::min(cells, available_parallelism());
 }
 
 // Decodes every picture once at the reduction the composition asks for, on as many threads as
