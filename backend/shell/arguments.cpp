@@ -18,7 +18,9 @@ std::string read_unsigned(const Json& value, std::uint64_t max, std::uint64_t& o
   if (value.is_number_unsigned()) {
     out = value.get<std::uint64_t>();
   } else if (value.is_number_integer()) {
-    return "a negative number";
+    // Values built in code rather than parsed from text may be stored as signed.
+    if (value.get<std::int64_t>() < 0) return "a negative number";
+    out = static_cast<std::uint64_t>(value.get<std::int64_t>());
   } else {
     return json_type_name(value);
   }

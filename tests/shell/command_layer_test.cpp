@@ -68,6 +68,14 @@ TEST_F(CommandLayerTest, RunsAKnownInlineCommandWithItsArguments) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(CommandLayerTest, AcceptsNonNegativeIntegersStoredAsSigned) {
+  Json args = good_args();
+  args["q"] = std::int64_t{92};
+  Reply r = layer.call_and_wait("typed", args);
+  ASSERT_FALSE(r.is_error()) << r.error_message();
+  EXPECT_EQ(r.json()["q"], 92);
+}
+
 TEST_F(CommandLayerTest, RejectsNamesThatDifferOnlyInLetterCase) {
   for (const char* name : {"Typed", "TYPED", "typed ", ""}) {
     Reply r = layer.call_and_wait(name, good_args());
