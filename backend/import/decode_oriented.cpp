@@ -21,4 +21,21 @@ std::variant<UprightImage, std::string> decode_oriented(const std::string& path,
   }
 }
 
+vips::VImage to_rgb8(vips::VImage image) {
+  if (image.has_alpha())
+    image = image.extract_band(0, vips::VImage::option()->set("n", image.bands() - 1));
+  if (vips_colourspace_issupported(image.get_image()) &&
+      image.interpretation() != VIPS_INTERPRETATION_sRGB) {
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+  }
+  if (image.bands() < 3) {
+    vips::VImage grey = image.extract_band(0);
+    image = grey.bandjoin({grey, grey});
+  } else if (image.bands() > 3) {
+    image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+  }
+  if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+  return image;
+}
+
 }  // namespace tavolux

@@ -23,4 +23,8 @@ std::variant<UprightImage, std::string> decode_oriented(const std::string& path,
 // Starts libvips once per process (safe to call from any thread, any number of times).
 void ensure_vips_started();
 
+// 8-bit sRGB with three channels: grey is spread over the three, deeper samples and other colour
+// spaces are converted, and alpha is dropped without blending.
+vips::VImage to_rgb8(vips::VImage image);
+
 }  // namespace tavolux

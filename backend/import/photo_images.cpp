@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "import/decode_oriented.h"
 #include "import/stored_photo.h"
 
 namespace tavolux {
 namespace {
 
 using vips::VImage;
-
-// 8-bit RGB: an alpha channel is dropped (not blended), other colour spaces and deeper samples
-// are converted.
-VImage to_rgb8(VImage image) {
-  if (image.has_alpha())
-    image = image.extract_band(0, VImage::option()->set("n", image.bands() - 1));
-  if (vips_colourspace_issupported(image.get_image()) &&
-      image.interpretation() != VIPS_INTERPRETATION_sRGB) {
-    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-  }
-  if (image.bands() < 3) {
-    VImage grey = image.extract_band(0);
-    image = grey.bandjoin({grey, grey});
-  } else if (image.bands() > 3) {
-    image = image.extract_band(0, VImage::option()->set("n", 3));
-  }
-  if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-  return image;
-}
 
 PixelSize stored_size(PixelSize upright, int orientation) {
   return swaps_sides(orientation) ? PixelSize{upright.height, upright.width} : upright;

@@ -11,25 +11,6 @@ namespace {
 
 using vips::VImage;
 
-// Grey is spread over three channels, 16-bit and float samples become 8-bit, and alpha is
-// dropped without blending, so a transparent pixel shows its stored colour.
-VImage to_rgb8(VImage image) {
-  if (image.has_alpha())
-    image = image.extract_band(0, VImage::option()->set("n", image.bands() - 1));
-  if (vips_colourspace_issupported(image.get_image()) &&
-      image.interpretation() != VIPS_INTERPRETATION_sRGB) {
-    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-  }
-  if (image.bands() < 3) {
-    VImage grey = image.extract_band(0);
-    image = grey.bandjoin({grey, grey});
-  } else if (image.bands() > 3) {
-    image = image.extract_band(0, VImage::option()->set("n", 3));
-  }
-  if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-  return image;
-}
-
 // Runs the decoder into a raster of our own.
 Raster decode_rgb8(const VImage& image) {
   VImage rgb = to_rgb8(image);
