@@ -10,10 +10,10 @@
 namespace tavolux {
 namespace {
 
-constexpr std::size_t idat_capacity = 256 * 1024;
+constexpr std::size_t idat_capacity = std::size_t{256} * 1024;
 constexpr std::size_t stored_block = 65535;
 // Rows are filtered and deflated in batches of about this many bytes.
-constexpr std::size_t batch_bytes = 256 * 1024;
+constexpr std::size_t batch_bytes = std::size_t{256} * 1024;
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),

@@ -42,6 +42,19 @@ std::vector<std::string> make_photos(const std::string& folder, int count, int w
   return paths;
 }
 
+std::vector<std::string> one_file_per_cell(const std::string& folder,
+                                           const std::vector<std::string>& photos, int count) {
+  std::vector<std::string> files;
+  for (int i = 0; i < count; ++i) {
+    std::string path = folder + "/cell-" + std::to_string(i) + ".jpg";
+    if (!std::filesystem::exists(path)) {
+      std::filesystem::create_hard_link(photos[i % photos.size()], path);
+    }
+    files.push_back(path);
+  }
+  return files;
+}
+
 namespace {
 
 struct Box {

@@ -211,19 +211,15 @@ std::map<std::string, std::string> run_child(const std::string& command) {
   return values;
 }
 
-}  // namespace
-}  // namespace tavolux::bench
-
-int main(int argc, char** argv) {
-  using namespace tavolux::bench;
+int run(int argc, char** argv) {
   std::string folder = "/tmp/tavolux-render-bench-photos";
   if (argc >= 5 && std::string(argv[1]) == "--child") {
     std::string part = argv[2];
     const Scenario& s = scenarios.at(std::stoul(argv[3]));
     folder = argv[4];
-    auto photos = make_photos(folder, photo_count, photo_width, photo_height);
-    tavolux::ExportSpec spec =
-        mosaic(s.width, s.height, s.cells, photos, photo_width, photo_height);
+    auto photos = one_file_per_cell(
+        folder, make_photos(folder, photo_count, photo_width, photo_height), s.cells);
+    ExportSpec spec = mosaic(s.width, s.height, s.cells, photos, photo_width, photo_height);
     if (part == "floor") run_floor(spec);
     if (part == "compose") run_compose(spec, std::stod(argv[5]));
     if (part == "encode") run_encoders(spec, s.formats);
@@ -236,24 +232,30 @@ int main(int argc, char** argv) {
     // canvas pays it in full and decoding alone does not.
     std::size_t size = std::size_t{256} << 20;
     auto start = std::chrono::steady_clock::now();
-    auto fresh = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    PixelStorage fresh = allocate_pixels(size);
     std::memset(fresh.get(), 1, size);
-    std::printf("first touch of fresh memory here: %.2f s per GB\n", seconds_since(start) * 4);
+    std::printf("first touch of a fresh canvas here: %.2f s per GB\n", seconds_since(start) * 4);
   }
   std::string exe(4096, '\0');
   exe.resize(std::max<ssize_t>(0, ::readlink("/proc/self/exe", exe.data(), exe.size())));
-  std::printf("%d photos of %d x %d in %s; %u processors. Times are the best of %d runs.\n",
-              photo_count, photo_width, photo_height, folder.c_str(),
-              std::thread::hardware_concurrency(), repeats);
+  std::printf(
+      "Each cell shows its own file, linked to one of %d photos of %d x %d in %s; %u processors. "
+      "Times are the best of %d runs.\n",
+      photo_count, photo_width, photo_height, folder.c_str(), std::thread::hardware_concurrency(),
+      repeats);
   for (std::size_t i = 0; i < scenarios.size(); ++i) {
     std::printf("\n%s\n", scenarios[i].name);
     std::fflush(stdout);
-    std::string base = exe + " --child ";
-    std::string where = " " + std::to_string(i) + " " + folder;
+    auto child = [&](const char* part, const std::string& last_argument = "") {
+      std::string command = exe;
+      command.append(" --child ").append(part).append(" ").append(std::to_string(i));
+      command.append(" ").append(folder).append(" ").append(last_argument);
+      return run_child(command);
+    };
     double floor = 1e9, composing = 1e9, floor_cpu = 1e9, composing_cpu = 1e9, peak = 0, budget = 0;
     for (int round = 0; round < repeats; ++round) {
-      auto decoded = run_child(base + "floor" + where);
-      auto composed = run_child(base + "compose" + where + " " + decoded["largest_source_mb"]);
+      auto decoded = child("floor");
+      auto composed = child("compose", decoded["largest_source_mb"]);
       floor = std::min(floor, std::stod(decoded["floor_seconds"]));
       composing = std::min(composing, std::stod(composed["compose_seconds"]));
       floor_cpu = std::min(floor_cpu, std::stod(decoded["floor_cpu_seconds"]));
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
       peak = std::max(peak, std::stod(composed["compose_peak_mb"]));
       budget = std::stod(composed["memory_budget_mb"]);
     }
-    run_child(base + "encode" + where);
+    child("encode");
     std::printf("  decoding only %.3f s, composing %.3f s: ratio %.2f (target at most 1.30)\n",
                 floor, composing, composing / floor);
     std::printf("  processor time: decoding only %.3f s, composing %.3f s: ratio %.2f\n", floor_cpu,
@@ -269,4 +271,16 @@ int main(int argc, char** argv) {
     std::printf("  peak while composing %.0f MB of a %.0f MB budget\n", peak, budget);
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace tavolux::bench
+
+int main(int argc, char** argv) {
+  try {
+    return tavolux::bench::run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "render_bench: %s\n", error.what());
+    return 1;
+  }
 }

@@ -109,7 +109,8 @@ TEST(PngEncoder, StoresDataThatDoesNotCompress) {
   Pixels pixels = test::noise(200, 150, 3);
   Bytes png = png_of(pixels, std::nullopt);
   Bytes stream = zlib_stream(png_chunks(png));
-  std::size_t raw = (1 + 200 * 3) * 150;  // 90150 bytes: one full stored block and one more
+  std::size_t raw =
+      std::size_t{1 + 200 * 3} * 150;  // 90150 bytes: one full stored block and one more
   ASSERT_EQ(stream.size(), 2 + 2 * 5 + raw + 4);
   EXPECT_EQ(stream[2], 0x00);  // first stored block, not final
   EXPECT_EQ(stream[3] | stream[4] << 8, 65535);
@@ -164,6 +165,7 @@ TEST(JpegEncoder, WritesABaselineJfif102HeaderWithFullResolutionColour) {
   Bytes jpeg = jpeg_of(test::photo_like(300, 200), 90);
   auto segments = jpeg_segments(jpeg);
   std::vector<std::uint8_t> markers;
+  markers.reserve(segments.size());
   for (const auto& s : segments) markers.push_back(s.first);
   EXPECT_EQ(markers,
             (std::vector<std::uint8_t>{0xE0, 0xC0, 0xDB, 0xDB, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA}));
@@ -287,9 +289,10 @@ TEST(PdfDocument, WritesPageSizesWithTwoDecimals) {
   for (const auto& [pixels, dpi, points] : cases) {
     Bytes pdf = pdf_with_jpeg_page(Bytes{}, pixels, pixels, dpi);
     std::string text(pdf.begin(), pdf.end());
-    EXPECT_NE(text.find("/MediaBox [0 0 " + points + " " + points + "]"), std::string::npos)
-        << points;
-    EXPECT_NE(text.find("q " + points + " 0 0 " + points + " 0 0 cm"), std::string::npos) << points;
+    std::string box = std::string("/MediaBox [0 0 ").append(points).append(" ").append(points);
+    EXPECT_NE(text.find(box + "]"), std::string::npos) << points;
+    std::string placement = std::string("q ").append(points).append(" 0 0 ").append(points);
+    EXPECT_NE(text.find(placement + " 0 0 cm"), std::string::npos) << points;
   }
 }
 

@@ -35,7 +35,7 @@ Pixels textured(int width, int height) {
   return out;
 }
 
-Pixels pixels_of(vips::VImage image) {
+Pixels pixels_of(const vips::VImage& image) {
   Pixels out(image.width(), image.height());
   std::size_t size = 0;
   void* data = image.write_to_memory(&size);
