@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "import/available_parallelism.h"
 
 namespace tavolux {
 namespace {
@@ -14,6 +20,10 @@ constexpr std::size_t idat_capacity = std::size_t{256} * 1024;
 constexpr std::size_t stored_block = 65535;
 // Rows are filtered and deflated in batches of about this many bytes.
 constexpr std::size_t batch_bytes = std::size_t{256} * 1024;
+// The compressed stream is made of bands of about this many bytes of scanlines, deflated on
+// all processors at once; each band starts without its predecessor's history, which costs a
+// fraction of a percent in size.
+constexpr std::size_t band_bytes = std::size_t{4} << 20;
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
@@ -90,29 +100,35 @@ class IdatWriter {
   std::uint64_t total_ = 0;
 };
 
-// Hands out the canvas as filtered scanlines: a filter-type byte, then each byte minus the
-// byte one pixel to its left (Sub).
+// Writes rows [first, first + count) of the canvas as filtered scanlines: a filter-type byte,
+// then each byte minus the byte one pixel to its left (Sub).
+void sub_filter(const Raster& canvas, std::size_t first, std::size_t count, std::uint8_t* out) {
+  std::size_t n = canvas.stride();
+  for (std::size_t r = 0; r < count; ++r, out += n + 1) {
+    const std::uint8_t* in = canvas.row(static_cast<std::uint32_t>(first + r));
+    out[0] = 1;
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, n); ++i) out[1 + i] = in[i];
+    for (std::size_t i = 3; i < n; ++i) out[1 + i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
+  }
+}
+
+// Hands out rows [first, end) of the canvas as filtered scanlines, a batch at a time.
 class SubFilteredRows {
  public:
-  explicit SubFilteredRows(const Raster& canvas)
+  SubFilteredRows(const Raster& canvas, std::size_t first, std::size_t end)
       : canvas_(canvas),
         line_(canvas.stride() + 1),
         rows_per_batch_(std::max<std::size_t>(1, batch_bytes / line_)),
-        batch_(rows_per_batch_ * line_) {}
+        batch_(rows_per_batch_ * line_),
+        next_row_(first),
+        end_row_(end) {}
 
-  std::uint64_t total_bytes() const { return std::uint64_t{line_} * canvas_.height(); }
+  std::uint64_t total_bytes() const { return std::uint64_t{line_} * (end_row_ - next_row_); }
 
   // The next batch of scanlines; empty at the end.
   std::span<const std::uint8_t> next() {
-    std::size_t rows = std::min<std::size_t>(rows_per_batch_, canvas_.height() - next_row_);
-    for (std::size_t r = 0; r < rows; ++r) {
-      const std::uint8_t* in = canvas_.row(static_cast<std::uint32_t>(next_row_ + r));
-      std::uint8_t* out = &batch_[r * line_];
-      out[0] = 1;
-      std::size_t n = canvas_.stride();
-      for (std::size_t i = 0; i < std::min<std::size_t>(3, n); ++i) out[1 + i] = in[i];
-      for (std::size_t i = 3; i < n; ++i) out[1 + i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
-    }
+    std::size_t rows = std::min(rows_per_batch_, end_row_ - next_row_);
+    sub_filter(canvas_, next_row_, rows, batch_.data());
     next_row_ += rows;
     return {batch_.data(), rows * line_};
   }
@@ -122,7 +138,8 @@ class SubFilteredRows {
   std::size_t line_;
   std::size_t rows_per_batch_;
   std::vector<std::uint8_t> batch_;
-  std::size_t next_row_ = 0;
+  std::size_t next_row_;
+  std::size_t end_row_;
 };
 
 std::uint64_t stored_stream_size(std::uint64_t data) {
@@ -130,9 +147,10 @@ std::uint64_t stored_stream_size(std::uint64_t data) {
   return 2 + blocks * 5 + data + 4;  // zlib header, block headers, data, Adler-32
 }
 
+// A raw deflate stream (no zlib header or checksum) at zlib's fastest level.
 class ZStream {
  public:
-  ZStream() { ok_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
+  ZStream() { ok_ = deflateInit2(&z_, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
   ~ZStream() {
     if (ok_) deflateEnd(&z_);
   }
@@ -146,29 +164,134 @@ class ZStream {
   bool ok_ = false;
 };
 
-// Deflates the scanlines at zlib's fastest level.
-std::string write_fast_stream(SubFilteredRows& rows, IdatWriter& idat) {
+// One band of the compressed stream and the Adler-32 of the scanlines it holds.
+struct DeflatedBand {
+  std::vector<std::uint8_t> bytes;
+  uLong adler = adler32(0, nullptr, 0);
+  std::uint64_t length = 0;
+  std::string error;
+};
+
+// Deflates rows [first, end). A band that is not the last ends on a byte boundary without the
+// final-block mark, so that the next band's blocks can follow it.
+DeflatedBand deflate_band(const Raster& canvas, std::size_t first, std::size_t end, bool last) {
+  DeflatedBand band;
   ZStream stream;
-  if (!stream.ok()) return "cannot start the compressor";
+  if (!stream.ok()) {
+    band.error = "cannot start the compressor";
+    return band;
+  }
   z_stream* z = stream.get();
-  std::vector<std::uint8_t> out(idat_capacity);
+  SubFilteredRows rows(canvas, first, end);
+  band.length = rows.total_bytes();
+  std::array<std::uint8_t, 64 * 1024> out{};
   for (;;) {
     std::span<const std::uint8_t> batch = rows.next();
-    int flush = batch.empty() ? Z_FINISH : Z_NO_FLUSH;
+    int flush = !batch.empty() ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    if (!batch.empty()) band.adler = adler32_z(band.adler, batch.data(), batch.size());
     z->next_in = const_cast<Bytef*>(batch.data());
     z->avail_in = static_cast<uInt>(batch.size());
-    int status;
     do {
       z->next_out = out.data();
       z->avail_out = static_cast<uInt>(out.size());
-      status = deflate(z, flush);
-      if (status == Z_STREAM_ERROR) return "the compressor failed";
-      std::size_t produced = out.size() - z->avail_out;
-      if (std::string error = idat.add({out.data(), produced}); !error.empty()) return error;
+      if (deflate(z, flush) == Z_STREAM_ERROR) {
+        band.error = "the compressor failed";
+        return band;
+      }
+      band.bytes.insert(band.bytes.end(), out.begin(), out.end() - z->avail_out);
     } while (z->avail_out == 0);
-    if (status == Z_STREAM_END) return {};
+    if (batch.empty()) return band;
   }
 }
+
+// Deflates the canvas's scanlines band by band on every processor and writes the bands in order
+// as they come, holding only a few of them at a time.
+class ParallelDeflate {
+ public:
+  ParallelDeflate(const Raster& canvas, IdatWriter& idat)
+      : canvas_(canvas),
+        idat_(idat),
+        rows_per_band_(std::max<std::size_t>(1, band_bytes / (canvas.stride() + 1))),
+        // An empty picture still needs its one, final band.
+        bands_(std::max<std::size_t>(1, (canvas.height() + rows_per_band_ - 1) / rows_per_band_)),
+        done_(bands_.size(), 0) {}
+
+  std::string run() {
+    if (std::string error = idat_.add(std::array<std::uint8_t, 2>{0x78, 0x01}); !error.empty()) {
+      return error;
+    }
+    std::size_t workers = std::min(available_parallelism(), bands_.size());
+    window_ = 2 * workers;
+    std::string error;
+    {
+      std::vector<std::jthread> threads;
+      for (std::size_t i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
+      error = write_in_order();
+      std::lock_guard lock(lock_);
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    if (!error.empty()) return error;
+    std::vector<std::uint8_t> check;
+    put_u32(check, static_cast<std::uint32_t>(adler_));
+    return idat_.add(check);
+  }
+
+ private:
+  void work() {
+    for (std::size_t b = next_band_++; b < bands_.size(); b = next_band_++) {
+      {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return stopping_ || b < written_ + window_; });
+        if (stopping_) return;
+      }
+      std::size_t first = b * rows_per_band_;
+      std::size_t end = std::min<std::size_t>(canvas_.height(), first + rows_per_band_);
+      DeflatedBand band;
+      try {
+        band = deflate_band(canvas_, first, end, b + 1 == bands_.size());
+      } catch (const std::bad_alloc&) {
+        band.error = "out of memory";
+      }
+      std::lock_guard lock(lock_);
+      bands_[b] = std::move(band);
+      done_[b] = 1;
+      changed_.notify_all();
+    }
+  }
+
+  std::string write_in_order() {
+    adler_ = adler32(0, nullptr, 0);
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+      DeflatedBand band;
+      {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return done_[b] != 0; });
+        band = std::move(bands_[b]);
+      }
+      if (!band.error.empty()) return band.error;
+      if (std::string error = idat_.add(band.bytes); !error.empty()) return error;
+      adler_ = adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.length));
+      std::lock_guard lock(lock_);
+      written_ = b + 1;
+      changed_.notify_all();
+    }
+    return {};
+  }
+
+  const Raster& canvas_;
+  IdatWriter& idat_;
+  std::size_t rows_per_band_;
+  std::vector<DeflatedBand> bands_;
+  std::vector<char> done_;  // guarded by lock_, like bands_ and the two below
+  std::size_t written_ = 0;
+  bool stopping_ = false;
+  std::size_t window_ = 1;
+  std::atomic<std::size_t> next_band_{0};
+  uLong adler_ = 0;
+  std::mutex lock_;
+  std::condition_variable changed_;
+};
 
 // The same scanlines in stored (uncompressed) deflate blocks.
 std::string write_stored_stream(SubFilteredRows& rows, IdatWriter& idat) {
@@ -217,9 +340,10 @@ std::string write_png(const Raster& canvas, std::optional<double> dpi, ByteSink&
     if (std::string error = write_header(canvas, dpi, sink); !error.empty()) {
       return "png header: " + error;
     }
-    SubFilteredRows rows(canvas);
+    SubFilteredRows rows(canvas, 0, canvas.height());
     IdatWriter idat(sink);
-    std::string error = stored ? write_stored_stream(rows, idat) : write_fast_stream(rows, idat);
+    std::string error =
+        stored ? write_stored_stream(rows, idat) : ParallelDeflate(canvas, idat).run();
     if (error.empty()) error = idat.flush();
     if (!error.empty()) return "png data: " + error;
     // Data that does not compress comes out a little larger than it went in; then the plain

@@ -92,17 +92,22 @@ TEST(PngEncoder, GivesPixelsPerMetreFromTheDpi) {
 }
 
 TEST(PngEncoder, FiltersEveryRowWithSubAndRoundTrips) {
-  Pixels pixels = test::photo_like(300, 77);
-  Bytes png = png_of(pixels, 96.0);
-  Bytes stream = zlib_stream(png_chunks(png));
-  std::size_t line = 1 + 300 * 3;
-  Bytes raw(line * 77);
-  uLongf raw_size = raw.size();
-  ASSERT_EQ(uncompress(raw.data(), &raw_size, stream.data(), stream.size()), Z_OK);
-  ASSERT_EQ(raw_size, raw.size());
-  for (std::size_t row = 0; row < 77; ++row) ASSERT_EQ(raw[row * line], 1) << row;
-  EXPECT_LT(stream.size(), raw.size());  // this picture compresses
-  EXPECT_EQ(test::max_difference(test::decode_image(png), pixels), 0);
+  // The larger picture is compressed in several bands on separate threads.
+  const std::pair<std::size_t, std::size_t> sizes[] = {{300, 77}, {1500, 2000}};
+  for (auto [width, height] : sizes) {
+    Pixels pixels = test::photo_like(int(width), int(height));
+    Bytes png = png_of(pixels, 96.0);
+    Bytes stream = zlib_stream(png_chunks(png));
+    std::size_t line = 1 + width * 3;
+    Bytes raw(line * height);
+    uLongf raw_size = raw.size();
+    // uncompress also checks the stream's Adler-32 against the data.
+    ASSERT_EQ(uncompress(raw.data(), &raw_size, stream.data(), stream.size()), Z_OK) << width;
+    ASSERT_EQ(raw_size, raw.size());
+    for (std::size_t row = 0; row < height; ++row) ASSERT_EQ(raw[row * line], 1) << row;
+    EXPECT_LT(stream.size(), raw.size());  // this picture compresses
+    EXPECT_EQ(test::max_difference(test::decode_image(png), pixels), 0) << width;
+  }
 }
 
 TEST(PngEncoder, StoresDataThatDoesNotCompress) {
