@@ -9,31 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "file_bytes.h"
 #include "shell/command_layer.h"
+#include "temp_dir.h"
+#include "window_stand_ins.h"
 
 namespace tavolux::testing {
-
-struct NoEvents : EventEmitter {
-  void emit(const std::string&, const Json&) override {}
-};
-
-inline std::string no_data_dir(std::string& error) {
-  error = "not used by discovery";
-  return {};
-}
 
 // A scratch tree of files, folders and links, and the command layer as the window builds it.
 class DiscoveryTest : public ::testing::Test {
  protected:
-  ScratchDir scratch;
-  NoEvents events;
-  CommandLayer layer{all_commands(), CommandContext{events, no_data_dir}};
+  test::TempDir scratch;
+  test::NoEvents events;
+  CommandLayer layer{all_commands(), CommandContext{events, test::no_data_dir}};
 
   std::string at(const std::string& relative) const { return (scratch / relative).string(); }
 
   std::string file(const std::string& relative) {
-    write_bytes(scratch / relative, "");
+    test::write_bytes(scratch / relative, "");
     return at(relative);
   }
   std::string folder(const std::string& relative) {

@@ -6,18 +6,16 @@
 #include <filesystem>
 #include <functional>
 
+#include "file_bytes.h"
 #include "import/decode_oriented.h"
 #include "import/stored_photo.h"
 #include "shell/command_layer.h"
+#include "temp_dir.h"
 #include "test_images.h"
+#include "window_stand_ins.h"
 
 namespace tavolux {
 namespace {
-
-std::string no_data_dir(std::string& error) {
-  error = "no data directory in tests";
-  return {};
-}
 
 // Awkward and broken files, each given alone to load_images as the page would: every one must
 // give one record or one message naming the step and the path, and never bring the call down.
@@ -33,7 +31,7 @@ class BadInputTest : public ::testing::Test {
 
   test::TempDir dir;
   test::RecordingEvents events;
-  CommandLayer layer{all_commands(), CommandContext{events, no_data_dir}};
+  CommandLayer layer{all_commands(), CommandContext{events, test::no_data_dir}};
 };
 
 using vips::VImage;
@@ -54,7 +52,7 @@ struct BadCase {
 std::vector<BadCase> bad_cases() {
   VImage photo = test::marked_image(64, 48);
   return {
-      {"empty.jpg", [](const auto& p) { test::write_file(p, ""); }, {0, 0, "decode"}},
+      {"empty.jpg", [](const auto& p) { test::write_bytes(p, ""); }, {0, 0, "decode"}},
       {"truncated.jpg",
        [](const auto& p) {
          // Large enough that half the file reaches into the compressed pixels.
@@ -71,7 +69,7 @@ std::vector<BadCase> bad_cases() {
        },
        {0, 0, "decode"}},
       {"notes.jpg",
-       [](const auto& p) { test::write_file(p, "shopping list\n"); },
+       [](const auto& p) { test::write_bytes(p, "shopping list\n"); },
        {0, 0, "decode"}},
       {"png-data.jpg", [photo](const auto& p) { photo.pngsave(p.c_str()); }, {64, 48}},
       {"folder.jpg",

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "file_bytes.h"
+#include "temp_dir.h"
 #include "test_images.h"
 
 namespace tavolux {
@@ -131,7 +133,7 @@ TEST(DecodeOriented, DecodesEveryPhotoFormatBySignature) {
 TEST(DecodeOriented, NamesTheFailedStepAndThePathAsGiven) {
   ensure_vips_started();
   test::TempDir dir;
-  test::write_file(dir.file("notes.jpg"), "just some text, not a photo\n");
+  test::write_bytes(dir.file("notes.jpg"), "just some text, not a photo\n");
   std::filesystem::create_directory(dir.file("folder.jpg"));
   struct Case {
     std::string path;

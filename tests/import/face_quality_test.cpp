@@ -5,6 +5,7 @@
 
 #include "import/decode_oriented.h"
 #include "import/load_one.h"
+#include "temp_dir.h"
 #include "test_images.h"
 
 namespace tavolux {

@@ -6,19 +6,17 @@
 #include <atomic>
 #include <set>
 
+#include "file_bytes.h"
 #include "import/available_parallelism.h"
 #include "import/decode_oriented.h"
 #include "import/import_commands.h"
 #include "shell/command_layer.h"
+#include "temp_dir.h"
 #include "test_images.h"
+#include "window_stand_ins.h"
 
 namespace tavolux {
 namespace {
-
-std::string no_data_dir(std::string& error) {
-  error = "no data directory in tests";
-  return {};
-}
 
 // Most of these tests are about the pipeline, not faces: they load without a detector, quickly.
 std::variant<FaceDetector, std::string> no_detector() {
@@ -46,7 +44,7 @@ class LoadImagesTest : public ::testing::Test {
 
   test::TempDir dir;
   test::RecordingEvents events;
-  CommandLayer layer{{load_images_command(no_detector)}, CommandContext{events, no_data_dir}};
+  CommandLayer layer{{load_images_command(no_detector)}, CommandContext{events, test::no_data_dir}};
 };
 
 TEST_F(LoadImagesTest, EmptyListRepliesAtOnceWithoutEvents) {
@@ -63,7 +61,7 @@ TEST_F(LoadImagesTest, ListsPhotosAndErrorsInInputOrderWithOneEventPerPath) {
   for (int i = 0; i < 100; ++i) {
     std::string path = dir.file("p" + std::to_string(i) + ".jpg");
     if (text_files.count(i)) {
-      test::write_file(path, "not a photo");
+      test::write_bytes(path, "not a photo");
     } else {
       test::solid(8 + i, 4 + (i * 7) % 50, {10, 200, 10}).jpegsave(path.c_str());
     }
@@ -112,7 +110,7 @@ TEST_F(LoadImagesTest, SamePathTwiceGivesTwoIdenticalRecords) {
 
 TEST(LoadImagesCommand, FindsFacesWithTheCompiledInModel) {
   test::RecordingEvents events;
-  CommandLayer layer{all_commands(), CommandContext{events, no_data_dir}};
+  CommandLayer layer{all_commands(), CommandContext{events, test::no_data_dir}};
   Reply reply = layer.call_and_wait(
       "load_images", Json{{"paths", {std::string(SHARED_FACES_DIR) + "/sample1.jpg"}}});
   ASSERT_FALSE(reply.is_error()) << reply.error_message();
@@ -171,7 +169,7 @@ TEST(LoadImagesFailure, AThreadThatFailsFailsTheWholeCallWithoutPartialResult) {
   DetectorMaker exploding = []() -> std::variant<FaceDetector, std::string> {
     throw std::runtime_error("out of threads");
   };
-  CommandLayer layer({load_images_command(exploding)}, CommandContext{events, no_data_dir});
+  CommandLayer layer({load_images_command(exploding)}, CommandContext{events, test::no_data_dir});
   Reply reply = layer.call_and_wait("load_images", Json{{"paths", {"a.jpg", "b.jpg"}}});
   ASSERT_TRUE(reply.is_error());
   EXPECT_EQ(reply.error_message(), "import failed: out of threads");

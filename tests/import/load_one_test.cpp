@@ -4,6 +4,7 @@
 
 #include "import/decode_oriented.h"
 #include "import/photo_images.h"
+#include "temp_dir.h"
 #include "test_images.h"
 
 namespace tavolux {

@@ -2,27 +2,15 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
+
+#include "file_bytes.h"
 
 namespace tavolux::test {
 
 using vips::VImage;
-
-TempDir::TempDir() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("tavolux-import-" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 VImage solid(int width, int height, const std::vector<double>& colour) {
   int bands = static_cast<int>(colour.size());
@@ -109,7 +97,7 @@ void save_bmp(const VImage& image, const std::string& path) {
     bmp.append(row_size - width * 3, '\0');
   }
   g_free(pixels);
-  write_file(path, bmp);
+  write_bytes(path, bmp);
 }
 
 void save_png_header_only(int width, int height, const std::string& path) {
@@ -121,20 +109,7 @@ void save_png_header_only(int width, int height, const std::string& path) {
   put_png_chunk(png, "IHDR", header);
   put_png_chunk(png, "IDAT", std::string("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9));
   put_png_chunk(png, "IEND", "");
-  write_file(path, png);
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  write_bytes(path, png);
 }
 
 VImage decode_data_url(const std::string& url) {
@@ -145,16 +120,6 @@ VImage decode_data_url(const std::string& url) {
   VImage image = VImage::new_from_buffer(bytes, size, "").copy_memory();
   g_free(bytes);
   return image;
-}
-
-void RecordingEvents::emit(const std::string& event, const Json& payload) {
-  std::lock_guard guard(lock_);
-  events_.emplace_back(event, payload);
-}
-
-std::vector<std::pair<std::string, Json>> RecordingEvents::all() const {
-  std::lock_guard guard(lock_);
-  return events_;
 }
 
 }  // namespace tavolux::test

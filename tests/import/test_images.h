@@ -1,30 +1,11 @@
 #pragma once
 
-#include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <vips/vips8>
 
-#include "import/photo_meta.h"
-#include "shell/event_emitter.h"
-
 namespace tavolux::test {
-
-// A fresh directory under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A width × height 8-bit sRGB image of one colour.
 vips::VImage solid(int width, int height, const std::vector<double>& colour);
@@ -51,21 +32,7 @@ void save_bmp(const vips::VImage& image, const std::string& path);
 // A PNG whose header claims width × height pixels, followed by a few bytes of image data.
 void save_png_header_only(int width, int height, const std::string& path);
 
-void write_file(const std::string& path, const std::string& bytes);
-std::string read_file(const std::string& path);
-
 // The image inside a "data:image/jpeg;base64," URL.
 vips::VImage decode_data_url(const std::string& url);
-
-// Collects events from any thread.
-class RecordingEvents : public EventEmitter {
- public:
-  void emit(const std::string& event, const Json& payload) override;
-  std::vector<std::pair<std::string, Json>> all() const;
-
- private:
-  mutable std::mutex lock_;
-  std::vector<std::pair<std::string, Json>> events_;
-};
 
 }  // namespace tavolux::test

@@ -6,8 +6,10 @@
 
 #include <vips/vips8>
 
+#include "file_bytes.h"
 #include "import/decode_oriented.h"
 #include "render_test_support.h"
+#include "temp_dir.h"
 
 namespace tavolux {
 namespace {
@@ -214,14 +216,8 @@ TEST_F(ComposePage, GeneratedCellsIgnoreThePathAndDropAlpha) {
       vips::VImage::black(2, 1, vips::VImage::option()->set("bands", 4))
           .new_from_image({0, 200, 0, 0})
           .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-  VipsBlob* blob = rgba.pngsave_buffer();
-  std::size_t size = 0;
-  const void* bytes = vips_blob_get(blob, &size);
-  gchar* text = g_base64_encode(static_cast<const guchar*>(bytes), size);
   Json c = cell(png("red", Pixels(2, 1, red)), 2, 1, 0, 0, 2, 1);
-  c["data"] = text;
-  g_free(text);
-  vips_area_unref(VIPS_AREA(blob));
+  c["data"] = test::png_base64(rgba);
   Pixels out = preview(page(2, 1, Json::array({c}), "#fff"));
   EXPECT_EQ(out.at(0, 0), (Rgb{0, 200, 0}));
 }
@@ -320,11 +316,7 @@ TEST_F(ComposePage, AOneHundredMegapixelPageRenders) {
                                     vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
   ASSERT_EQ(image.width(), 10000);
   ASSERT_EQ(image.height(), 10000);
-  std::size_t size = 0;
-  void* data = image.extract_area(9997, 9997, 3, 3).write_to_memory(&size);
-  Pixels out(3, 3);
-  std::copy_n(static_cast<std::uint8_t*>(data), size, out.rgb.begin());
-  g_free(data);
+  Pixels out = test::pixels_of(image.extract_area(9997, 9997, 3, 3));
   EXPECT_EQ(out.at(2, 2), red);
   EXPECT_EQ(out.at(0, 2), black);
 }
@@ -339,12 +331,7 @@ Pixels reference_render(const std::string& path, int turns, int sx, int sy, int 
                                                          ->set("vscale", double(dh) / sh)
                                                          ->set("kernel", VIPS_KERNEL_LANCZOS3)
                                                          ->set("gap", 0.0));
-  Pixels out(resized.width(), resized.height());
-  std::size_t size = 0;
-  void* data = resized.write_to_memory(&size);
-  std::copy_n(static_cast<std::uint8_t*>(data), size, out.rgb.begin());
-  g_free(data);
-  return out;
+  return test::pixels_of(resized);
 }
 
 TEST_F(ComposePage, ReducedDecodingGivesTheSamePictureAsFullResolution) {

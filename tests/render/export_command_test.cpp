@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <csignal>
-
+#include "file_bytes.h"
+#include "file_size_limit.h"
 #include "render/compose.h"
 #include "render/export_spec.h"
 #include "render_test_support.h"
+#include "temp_dir.h"
 
 namespace tavolux {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(ExportCommand, TheFormatWordAloneChoosesTheEncoder) {
     Reply reply = commands.export_page(spec, path, format);
     ASSERT_FALSE(reply.is_error()) << format << ": " << reply.error_message();
     EXPECT_EQ(reply.json(), Json::array());
-    EXPECT_EQ(text_of(test::read_bytes(path)).substr(0, magic.size()), magic) << format;
+    EXPECT_EQ(test::read_bytes(path).substr(0, magic.size()), magic) << format;
   }
 }
 
@@ -75,8 +75,8 @@ TEST_F(ExportCommand, EveryWrittenFileDecodesToTheComposedPage) {
 
   // The PDF carries exactly the JPEG that "jpeg" writes at the same quality.
   ASSERT_EQ(export_error(dir.file("page.pdf"), "pdf"), "");
-  std::string pdf = text_of(test::read_bytes(dir.file("page.pdf")));
-  std::string jpeg = text_of(test::read_bytes(dir.file("page.jpeg")));
+  std::string pdf = test::read_bytes(dir.file("page.pdf"));
+  std::string jpeg = test::read_bytes(dir.file("page.jpeg"));
   std::string stream_head = "/Length " + std::to_string(jpeg.size()) + " >>\nstream\n";
   std::size_t at = pdf.find(stream_head);
   ASSERT_NE(at, std::string::npos);
@@ -87,7 +87,7 @@ TEST_F(ExportCommand, EveryWrittenFileDecodesToTheComposedPage) {
   ASSERT_TRUE(preview.is_bytes());
   EXPECT_EQ(test::max_difference(test::decode_image(preview.raw()), page), 0);
   EXPECT_EQ(text_of(preview.raw()).find("pHYs"), std::string::npos);
-  EXPECT_NE(text_of(test::read_bytes(dir.file("page.png"))).find("pHYs"), std::string::npos);
+  EXPECT_NE(test::read_bytes(dir.file("page.png")).find("pHYs"), std::string::npos);
 }
 
 TEST_F(ExportCommand, PlacesThatCannotBeWrittenAreNamedWithTheFailedStep) {
@@ -121,25 +121,9 @@ TEST_F(ExportCommand, AFailedExportLeavesAnEarlierFileAsItWas) {
   Reply reply = commands.export_page(too_wide, target, "webp");
   ASSERT_TRUE(reply.is_error());
   EXPECT_EQ(reply.error_message().substr(0, 13), "webp encode: ");
-  EXPECT_EQ(text_of(test::read_bytes(target)), "earlier export");
+  EXPECT_EQ(test::read_bytes(target), "earlier export");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"page.webp", "photo.jpg"}));
 }
-
-// Writes beyond `limit` bytes fail while the object lives, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 TEST_F(ExportCommand, AnExportCutShortLeavesAnEarlierFileAsItWas) {
   spec["cells"][2]["data"] = test::png_base64(test::noise(80, 60, 9));
@@ -153,10 +137,10 @@ TEST_F(ExportCommand, AnExportCutShortLeavesAnEarlierFileAsItWas) {
     std::string target = dir.file("page.out");
     test::write_bytes(target, "earlier export");
     {
-      FileSizeLimit limit(4000);
+      test::FileSizeLimit limit(4000);
       EXPECT_EQ(export_error(target, format), message);
     }
-    EXPECT_EQ(text_of(test::read_bytes(target)), "earlier export") << format;
+    EXPECT_EQ(test::read_bytes(target), "earlier export") << format;
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"page.out", "photo.jpg"})) << format;
   }
 }

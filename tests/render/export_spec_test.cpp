@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render_test_support.h"
+#include "temp_dir.h"
 
 namespace tavolux {
 namespace {

@@ -11,6 +11,7 @@ namespace tavolux {
 namespace {
 
 using test::Pixels;
+using test::pixels_of;
 
 RgbView view_of(const Pixels& p) {
   return {p.rgb.data(), std::size_t(p.width) * 3, std::uint32_t(p.width), std::uint32_t(p.height)};
@@ -32,15 +33,6 @@ Pixels textured(int width, int height) {
   Pixels grain = test::noise(width, height, 7);
   for (std::size_t i = 0; i < out.rgb.size(); ++i)
     out.rgb[i] = std::uint8_t(out.rgb[i] / 2 + grain.rgb[i] / 4);
-  return out;
-}
-
-Pixels pixels_of(const vips::VImage& image) {
-  Pixels out(image.width(), image.height());
-  std::size_t size = 0;
-  void* data = image.write_to_memory(&size);
-  std::copy_n(static_cast<std::uint8_t*>(data), size, out.rgb.begin());
-  g_free(data);
   return out;
 }
 

@@ -1,41 +1,16 @@
 #include "render_test_support.h"
 
 #include <glib.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <stdexcept>
 
-#include <vips/vips8>
-
+#include "file_bytes.h"
 #include "import/decode_oriented.h"
 
 namespace tavolux::test {
 
 using vips::VImage;
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavolux-render-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempDir::names() const {
-  std::vector<std::string> out;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    out.push_back(entry.path().filename().string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 Pixels::Pixels(int w, int h, Rgb fill) : width(w), height(h), rgb(std::size_t(w) * h * 3) {
   for (int y = 0; y < h; ++y) {
@@ -92,9 +67,7 @@ Pixels to_pixels(const Raster& raster) {
   return out;
 }
 
-namespace {
-
-Pixels from_vips(VImage image) {
+Pixels pixels_of(VImage image) {
   if (image.bands() == 4) image = image.extract_band(0, VImage::option()->set("n", 3));
   if (image.bands() == 1) image = image.bandjoin({image, image});
   Pixels out(image.width(), image.height());
@@ -104,6 +77,8 @@ Pixels from_vips(VImage image) {
   g_free(data);
   return out;
 }
+
+namespace {
 
 VImage to_vips(const Pixels& pixels) {
   return VImage::new_from_memory(const_cast<std::uint8_t*>(pixels.rgb.data()), pixels.rgb.size(),
@@ -116,11 +91,12 @@ VImage to_vips(const Pixels& pixels) {
 
 Pixels decode_image(const std::vector<std::uint8_t>& bytes) {
   ensure_vips_started();
-  return from_vips(VImage::new_from_buffer(bytes.data(), bytes.size(), ""));
+  return pixels_of(VImage::new_from_buffer(bytes.data(), bytes.size(), ""));
 }
 
 Pixels decode_file(const std::string& path) {
-  return decode_image(read_bytes(path));
+  std::string bytes = read_bytes(path);
+  return decode_image({bytes.begin(), bytes.end()});
 }
 
 void save(const Pixels& pixels, const std::string& path, int jpeg_quality) {
@@ -135,7 +111,11 @@ void save(const Pixels& pixels, const std::string& path, int jpeg_quality) {
 
 std::string png_base64(const Pixels& pixels) {
   ensure_vips_started();
-  VipsBlob* blob = to_vips(pixels).pngsave_buffer();
+  return png_base64(to_vips(pixels));
+}
+
+std::string png_base64(const VImage& image) {
+  VipsBlob* blob = image.pngsave_buffer();
   std::size_t size = 0;
   const void* data = vips_blob_get(blob, &size);
   gchar* text = g_base64_encode(static_cast<const guchar*>(data), size);
@@ -143,15 +123,6 @@ std::string png_base64(const Pixels& pixels) {
   g_free(text);
   vips_area_unref(VIPS_AREA(blob));
   return out;
-}
-
-std::vector<std::uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 double mean_difference(const Pixels& a, const Pixels& b) {
@@ -184,23 +155,6 @@ Json page(std::uint32_t width, std::uint32_t height, Json cells, const std::stri
               {"dpi", dpi},
               {"cells", std::move(cells)}};
 }
-
-void RecordingEvents::emit(const std::string& event, const Json& payload) {
-  std::lock_guard lock(lock_);
-  events_.emplace_back(event, payload);
-}
-
-std::vector<std::pair<std::string, Json>> RecordingEvents::take() {
-  std::lock_guard lock(lock_);
-  return std::move(events_);
-}
-
-namespace {
-std::string no_data_dir(std::string& error) {
-  error = "no data directory in tests";
-  return {};
-}
-}  // namespace
 
 Commands::Commands() : layer_(all_commands(), CommandContext{events_, no_data_dir}) {}
 

@@ -1,29 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include <vips/vips8>
+
 #include "render/raster.h"
 #include "shell/command_layer.h"
+#include "window_stand_ins.h"
 
 namespace tavolux::test {
-
-// A fresh directory under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> names() const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -50,15 +37,16 @@ Pixels photo_like(int width, int height);
 Pixels noise(int width, int height, unsigned seed);
 
 Pixels to_pixels(const Raster& raster);
+// An 8-bit picture as libvips holds it; alpha is dropped and grey spread over three channels.
+Pixels pixels_of(vips::VImage image);
 // Decodes PNG, JPEG or WebP bytes (or a file) with libvips, independently of the code under test.
 Pixels decode_image(const std::vector<std::uint8_t>& bytes);
 Pixels decode_file(const std::string& path);
 
 void save(const Pixels& pixels, const std::string& path, int jpeg_quality = 95);
+// The picture as a PNG file, in base64.
 std::string png_base64(const Pixels& pixels);
-
-std::vector<std::uint8_t> read_bytes(const std::string& path);
-void write_bytes(const std::string& path, const std::string& bytes);
+std::string png_base64(const vips::VImage& image);
 
 double mean_difference(const Pixels& a, const Pixels& b);
 int max_difference(const Pixels& a, const Pixels& b);
@@ -68,17 +56,6 @@ Json cell(const std::string& path, double sw, double sh, double dx, double dy, d
           double dh);
 Json page(std::uint32_t width, std::uint32_t height, Json cells,
           const std::string& background = "#ffffff", double dpi = 300);
-
-// Events as the page would receive them.
-class RecordingEvents : public EventEmitter {
- public:
-  void emit(const std::string& event, const Json& payload) override;
-  std::vector<std::pair<std::string, Json>> take();
-
- private:
-  std::mutex lock_;
-  std::vector<std::pair<std::string, Json>> events_;
-};
 
 // The program's command table, called as the window calls it.
 class Commands {

@@ -1,28 +1,30 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
+#include <cstdint>
 #include <string>
 
-#include "scratch_dir.h"
+#include "file_bytes.h"
+#include "file_size_limit.h"
 #include "shell/command_layer.h"
+#include "temp_dir.h"
+#include "window_stand_ins.h"
 
 namespace tavolux::testing {
 
-struct NoEvents : EventEmitter {
-  void emit(const std::string&, const Json&) override {}
-};
+using test::FileSizeLimit;
+using test::read_bytes;
+using test::write_bytes;
 
 // The command layer as the window builds it, with the data directory inside a scratch folder.
 class StorageTest : public ::testing::Test {
  protected:
-  ScratchDir scratch;
+  test::TempDir scratch;
   std::filesystem::path data_dir = scratch / "data" / "tavolux";
   // When set, the data directory counts as unknown and this is the shell's description.
   std::string data_dir_error;
-  NoEvents events;
+  test::NoEvents events;
   CommandLayer layer{all_commands(), CommandContext{events, [this](std::string& error) {
                                                       error = data_dir_error;
                                                       return data_dir.string();
@@ -43,29 +45,6 @@ inline ::testing::AssertionResult FailsWith(const Reply& reply, const std::strin
   }
   return ::testing::AssertionSuccess();
 }
-
-// While alive, writes past `bytes` in any file fail with EFBIG, as they would on a full disk.
-// (Tests run as root, so permissions cannot make a write fail.)
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_handler_;
-};
 
 // Text that deflate cannot shrink much, so compressing it produces output early.
 inline std::string incompressible_text(std::size_t size) {
