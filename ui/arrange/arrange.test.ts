@@ -3,69 +3,19 @@ import { arrange } from './arrange';
 import { assignByColour, nearestFreeCell } from './assign';
 import { makePlainPlan, planRects } from './plan';
 import { mulberry32 } from './random';
-import type { ArrangeInput, ArrangePhoto, ArrangeResult, Cell, LayoutNode, Rect } from './types';
-
-const leaf = (slot: number): LayoutNode => ({ kind: 'leaf', slot });
-const row = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
-  kind: 'split',
-  orient: 'row',
-  ratio,
-  a,
-  b,
-});
-const col = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
-  kind: 'split',
-  orient: 'col',
-  ratio,
-  a,
-  b,
-});
-
-const A4_INNER: Rect = { x: 59, y: 59, w: 2362, h: 3390 };
-
-function input(photos: ArrangePhoto[], extra: Partial<ArrangeInput> = {}): ArrangeInput {
-  return {
-    seed: 42,
-    candidates: 3,
-    photos,
-    colourKeys: {},
-    inner: { x: 0, y: 0, w: 1000, h: 700 },
-    spacing: 0,
-    centerScale: 0.4,
-    centerpiece: null,
-    lockedIds: [],
-    lockedCentres: [],
-    colourSort: { enabled: false, axis: 'horizontal' },
-    ...extra,
-  };
-}
-
-const SHAPES: [number, number][] = [
-  [6000, 4000],
-  [4000, 6000],
-  [4032, 3024],
-  [3024, 4032],
-  [3000, 3000],
-];
-
-/** Photos of the usual camera shapes, a third with one to five faces. */
-function camera(count: number, seed = 9): ArrangePhoto[] {
-  const random = mulberry32(seed);
-  return Array.from({ length: count }, (_, i) => {
-    const [width, height] = SHAPES[Math.floor(random() * SHAPES.length)];
-    const faces =
-      random() < 1 / 3
-        ? Array.from({ length: 1 + Math.floor(random() * 5) }, () => {
-            const w = 0.04 + random() * 0.15;
-            return { x: random() * (1 - w), y: random() * 0.7, w, h: w * 1.3 };
-          })
-        : [];
-    return { id: `photo-${i}`, width, height, faces, focusX: 0.5, focusY: 0.5 };
-  });
-}
+import {
+  A4_INNER,
+  arrangeInput as input,
+  cameraPhotos,
+  col,
+  leaf,
+  photo,
+  row,
+} from './test-fixtures';
+import type { ArrangePhoto, ArrangeResult, Cell, Rect } from './types';
 
 const plain = (ids: string[], width = 100, height = 100): ArrangePhoto[] =>
-  ids.map((id) => ({ id, width, height, faces: [], focusX: 0.5, focusY: 0.5 }));
+  ids.map((id) => photo(id, width, height));
 
 function expectEveryPhotoOnce(result: ArrangeResult, ids: string[]): void {
   const placed = result.assignment.filter((id): id is string => id !== null && id !== '');
@@ -132,7 +82,7 @@ describe('arrange', () => {
   });
 
   it('gives the same result for the same input, draw for draw', () => {
-    const photos = camera(150);
+    const photos = cameraPhotos(150, 9);
     const run = () =>
       arrange(
         input(photos, {
@@ -148,7 +98,7 @@ describe('arrange', () => {
   });
 
   it('places a few hundred photos once each, locked ones in their nearest free cells', () => {
-    const photos = camera(300);
+    const photos = cameraPhotos(300, 9);
     const lockedIds = ['photo-7', 'photo-100', 'photo-8', 'photo-250'];
     // photo-7 and photo-8 were next to each other; photo-250 had no cell before.
     const lockedCentres = [
@@ -182,7 +132,7 @@ describe('arrange', () => {
   });
 
   it('keeps the best-scoring candidate under colour sort, the earliest of equal scores', () => {
-    const photos = camera(40, 3);
+    const photos = cameraPhotos(40, 3);
     const colourKeys = Object.fromEntries(photos.map((p, i) => [p.id, (i * 7) % 11]));
     const data = input(photos, {
       seed: 77,
@@ -222,7 +172,7 @@ describe('arrange', () => {
 });
 
 describe('arrange with a centrepiece', () => {
-  const photos = camera(30, 4);
+  const photos = cameraPhotos(30, 4);
 
   it('puts the centrepiece photo only in the centre slot, even when it is locked', () => {
     const result = arrange(
@@ -274,7 +224,7 @@ describe('arrange with a centrepiece', () => {
 });
 
 describe('arrange on a page without room', () => {
-  const photos = camera(40, 6);
+  const photos = cameraPhotos(40, 6);
 
   it.each<[string, Rect, number]>([
     ['margins past the middle', { x: 1300, y: 1800, w: -120, h: -90 }, 35],

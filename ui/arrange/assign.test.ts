@@ -1,22 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { assignByColour, assignByCost, assignWithLocks, nearestFreeCell } from './assign';
 import { aspectPenalty, faceCoverage } from './framing';
+import { photo } from './test-fixtures';
 import type { ArrangePhoto, Cell, Point, Rect } from './types';
-
-const photo = (
-  id: string,
-  width = 300,
-  height = 200,
-  extra: Partial<ArrangePhoto> = {},
-): ArrangePhoto => ({
-  id,
-  width,
-  height,
-  faces: [],
-  focusX: 0.5,
-  focusY: 0.5,
-  ...extra,
-});
 
 const rect = (x: number, y: number, w: number, h: number): Rect => ({ x, y, w, h });
 const noLocks = new Map<string, Point>();

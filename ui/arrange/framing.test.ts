@@ -10,16 +10,8 @@ import {
   placeImage,
 } from './framing';
 import { mulberry32 } from './random';
+import { framedPhoto } from './test-fixtures';
 import type { FaceBox, FramedPhoto, Framing, Rect } from './types';
-
-const photo = (width: number, height: number, extra: Partial<FramedPhoto> = {}): FramedPhoto => ({
-  width,
-  height,
-  faces: [],
-  focusX: 0.5,
-  focusY: 0.5,
-  ...extra,
-});
 
 const square: Rect = { x: 0, y: 0, w: 150, h: 150 };
 
@@ -61,7 +53,7 @@ describe('padFace and faceUnion', () => {
 });
 
 describe('placeImage and frameForFit', () => {
-  const landscape = photo(300, 200, { focusX: 0.1, focusY: 0.9 });
+  const landscape = framedPhoto(300, 200, { focusX: 0.1, focusY: 0.9 });
 
   it('contain: a 3:2 photo spans a square cell’s width with equal bands above and below, focus ignored', () => {
     expectFraming(frameForFit(landscape, square, 'contain'), { dx: 0, dy: 25, dw: 150, dh: 100 });
@@ -72,7 +64,7 @@ describe('placeImage and frameForFit', () => {
     [1, -75],
     [0.5, -37.5],
   ])('cover with focus x %f puts the photo’s left edge at %f', (focusX, dx) => {
-    expectFraming(frameForFit(photo(300, 200, { focusX }), square, 'cover'), {
+    expectFraming(frameForFit(framedPhoto(300, 200, { focusX }), square, 'cover'), {
       dx,
       dy: 0,
       dw: 225,
@@ -81,7 +73,7 @@ describe('placeImage and frameForFit', () => {
   });
 
   it.each(['cover', 'mosaic', undefined])('mode %s frames like cover around the focus', (mode) => {
-    expectFraming(frameForFit(photo(300, 200, { focusX: 1 }), square, mode), {
+    expectFraming(frameForFit(framedPhoto(300, 200, { focusX: 1 }), square, mode), {
       dx: -75,
       dy: 0,
       dw: 225,
@@ -92,12 +84,12 @@ describe('placeImage and frameForFit', () => {
   it('smart with one small face: cover scale, focus on the faces, clamped so the cell stays covered', () => {
     // Padded face 0.078..0.222 × 0.045..0.225: centre (0.15, 0.135) pulls the photo
     // right and down as far as the cell's top-left corner allows.
-    const withFace = photo(300, 200, { faces: [{ x: 0.1, y: 0.1, w: 0.1, h: 0.1 }] });
+    const withFace = framedPhoto(300, 200, { faces: [{ x: 0.1, y: 0.1, w: 0.1, h: 0.1 }] });
     expectFraming(frameForFit(withFace, square, 'smart'), { dx: 0, dy: 0, dw: 225, dh: 150 });
   });
 
   it('smart with faces spread across a landscape photo in a narrow cell: below cover, centred vertically', () => {
-    const spread = photo(400, 200, {
+    const spread = framedPhoto(400, 200, {
       faces: [
         { x: 0.02, y: 0.4, w: 0.1, h: 0.2 },
         { x: 0.88, y: 0.4, w: 0.1, h: 0.2 },
@@ -112,7 +104,7 @@ describe('placeImage and frameForFit', () => {
   });
 
   it('smart without faces frames by the focus', () => {
-    expectFraming(frameForFit(photo(300, 200, { focusX: 0 }), square, 'smart'), {
+    expectFraming(frameForFit(framedPhoto(300, 200, { focusX: 0 }), square, 'smart'), {
       dx: 0,
       dy: 0,
       dw: 225,
@@ -141,21 +133,31 @@ describe('framePhoto', () => {
     [10, 4],
     [undefined, 1],
   ])('a manual photo with zoom %s is drawn at scale %f', (zoom, scale) => {
-    const manual = photo(200, 100, { manual: true, zoom, fit: 'contain' });
+    const manual = framedPhoto(200, 100, { manual: true, zoom, fit: 'contain' });
     const framing = framePhoto(manual, cell, 'smart');
     expect(framing.dw).toBeCloseTo(200 * scale, 9);
     expect(framing.dh).toBeCloseTo(100 * scale, 9);
   });
 
   it('uses the photo’s own fit before the project’s', () => {
-    expectFraming(framePhoto(photo(200, 100, { fit: 'contain' }), cell, 'cover'), {
+    expectFraming(framePhoto(framedPhoto(200, 100, { fit: 'contain' }), cell, 'cover'), {
       dx: 0,
       dy: 25,
       dw: 100,
       dh: 50,
     });
-    expectFraming(framePhoto(photo(200, 100), cell, 'contain'), { dx: 0, dy: 25, dw: 100, dh: 50 });
-    expectFraming(framePhoto(photo(200, 100), cell, 'cover'), { dx: -50, dy: 0, dw: 200, dh: 100 });
+    expectFraming(framePhoto(framedPhoto(200, 100), cell, 'contain'), {
+      dx: 0,
+      dy: 25,
+      dw: 100,
+      dh: 50,
+    });
+    expectFraming(framePhoto(framedPhoto(200, 100), cell, 'cover'), {
+      dx: -50,
+      dy: 0,
+      dw: 200,
+      dh: 100,
+    });
   });
 });
 
@@ -175,7 +177,7 @@ describe('focusForFit', () => {
       0.6,
     ],
   ])('%s', (_, extra, projectFit, x, y) => {
-    const point = focusForFit(photo(300, 200, extra), projectFit);
+    const point = focusForFit(framedPhoto(300, 200, extra), projectFit);
     expect(point.x).toBeCloseTo(x, 12);
     expect(point.y).toBeCloseTo(y, 12);
   });
@@ -219,7 +221,9 @@ function randomPhoto(random: () => number): FramedPhoto {
     const h = 0.02 + random() * 0.3;
     return { x: random() * (1 - w), y: random() * (1 - h), w, h };
   });
-  return photo(200 + Math.floor(random() * 6000), 200 + Math.floor(random() * 6000), { faces });
+  return framedPhoto(200 + Math.floor(random() * 6000), 200 + Math.floor(random() * 6000), {
+    faces,
+  });
 }
 
 function randomCell(random: () => number): Rect {
@@ -228,7 +232,7 @@ function randomCell(random: () => number): Rect {
 
 describe('faceCoverage', () => {
   it('is 1 for a photo without faces', () => {
-    expect(faceCoverage(photo(300, 200), { x: 0, y: 0, w: 10, h: 500 })).toBe(1);
+    expect(faceCoverage(framedPhoto(300, 200), { x: 0, y: 0, w: 10, h: 500 })).toBe(1);
   });
 
   it('is 1 up to rounding for photos with faces in cells of positive size, whatever the fit', () => {
@@ -251,17 +255,17 @@ describe('faceCoverage', () => {
 
 describe('aspectPenalty', () => {
   it('is ln 4 for a 2:1 photo in a 1:2 cell and the other way round', () => {
-    expect(aspectPenalty(photo(200, 100), { x: 0, y: 0, w: 50, h: 100 })).toBeCloseTo(
+    expect(aspectPenalty(framedPhoto(200, 100), { x: 0, y: 0, w: 50, h: 100 })).toBeCloseTo(
       Math.log(4),
       12,
     );
-    expect(aspectPenalty(photo(100, 200), { x: 0, y: 0, w: 100, h: 50 })).toBeCloseTo(
+    expect(aspectPenalty(framedPhoto(100, 200), { x: 0, y: 0, w: 100, h: 50 })).toBeCloseTo(
       Math.log(4),
       12,
     );
   });
 
   it('is 0 for the same shape', () => {
-    expect(aspectPenalty(photo(300, 200), { x: 5, y: 5, w: 600, h: 400 })).toBe(0);
+    expect(aspectPenalty(framedPhoto(300, 200), { x: 5, y: 5, w: 600, h: 400 })).toBe(0);
   });
 });

@@ -3,6 +3,7 @@ import { solveAssignment, solveAssignmentFlat } from './hungarian';
 import { PairScorer } from './pair-score';
 import { makePlainPlan, planRects } from './plan';
 import { mulberry32 } from './random';
+import { A4_INNER, CAMERA_SHAPES, photo } from './test-fixtures';
 import type { ArrangePhoto, Rect } from './types';
 
 /** The matching exactly as the textbook states it: every column scanned, every potential moved. */
@@ -144,18 +145,10 @@ describe('solveAssignmentFlat agrees with the textbook step for step', () => {
   });
 
   it('on the cost matrices of real layouts', () => {
-    const shapes: [number, number][] = [
-      [6000, 4000],
-      [4000, 6000],
-      [4032, 3024],
-      [3024, 4032],
-      [3000, 3000],
-    ];
     const random = mulberry32(5);
-    const inner: Rect = { x: 59, y: 59, w: 2362, h: 3390 };
     for (const n of [60, 250]) {
       const photos: ArrangePhoto[] = Array.from({ length: n }, (_, i) => {
-        const [width, height] = shapes[Math.floor(random() * shapes.length)];
+        const [width, height] = CAMERA_SHAPES[Math.floor(random() * CAMERA_SHAPES.length)];
         const faces =
           random() < 1 / 3
             ? Array.from({ length: 1 + Math.floor(random() * 5) }, () => ({
@@ -165,9 +158,14 @@ describe('solveAssignmentFlat agrees with the textbook step for step', () => {
                 h: 0.12,
               }))
             : [];
-        return { id: `p${i}`, width, height, faces, focusX: 0.5, focusY: 0.5 };
+        return photo(`p${i}`, width, height, { faces });
       });
-      const cells = planRects(makePlainPlan(n, inner, mulberry32(n)), inner, 35, 0.4) as Rect[];
+      const cells = planRects(
+        makePlainPlan(n, A4_INNER, mulberry32(n)),
+        A4_INNER,
+        35,
+        0.4,
+      ) as Rect[];
       const { costs } = new PairScorer().costMatrix(photos, cells);
       expect(Array.from(solveAssignmentFlat(costs, n))).toEqual(textbook(costs, n));
     }

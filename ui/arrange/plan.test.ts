@@ -11,23 +11,8 @@ import {
   renumberSlots,
 } from './plan';
 import { mulberry32 } from './random';
+import { col, leaf, row } from './test-fixtures';
 import type { Cell, LayoutNode, LayoutPlan, Rect } from './types';
-
-const leaf = (slot: number): LayoutNode => ({ kind: 'leaf', slot });
-const row = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
-  kind: 'split',
-  orient: 'row',
-  ratio,
-  a,
-  b,
-});
-const col = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
-  kind: 'split',
-  orient: 'col',
-  ratio,
-  a,
-  b,
-});
 
 /** Hands out the given draws in order and counts them. */
 function scripted(draws: number[]): { random: () => number; used: () => number } {
