@@ -40,8 +40,8 @@ std::string gunzip_with_system_tool(const std::string& path) {
                                                   ::pclose);
   std::string out;
   char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-    out.append(buffer, got);
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, got);
   return out;
 }
 
@@ -131,8 +131,8 @@ TEST_F(TextFilesTest, NamesTheFailedStepAndThePath) {
 
 TEST_F(TextFilesTest, SaveCannotCreateInAMissingFolderOrUnderAFile) {
   write_bytes(scratch / "plain-file", "x");
-  for (std::string path : {(scratch / "no-such-folder" / "p.tvq").string(),
-                           (scratch / "plain-file" / "p.tvq").string()}) {
+  for (const std::string& path : {(scratch / "no-such-folder" / "p.tvq").string(),
+                                  (scratch / "plain-file" / "p.tvq").string()}) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(FailsWith(save(path, "{}"), "create " + path + ": "));
   }

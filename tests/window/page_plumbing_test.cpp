@@ -2,6 +2,8 @@
 // file filters and content types.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "asset_scheme.h"
 #include "dialogs.h"
 #include "drop_target.h"
@@ -62,7 +64,7 @@ TEST(Opener, OnlyBrowserMailAndPhoneAddressesAreOpened) {
 
 TEST(Opener, RefusedAddressIsAnsweredWithAMessage) {
   std::string answer = "not called";
-  open_url("file:///etc/passwd", [&](std::string error) { answer = error; });
+  open_url("file:///etc/passwd", [&](std::string error) { answer = std::move(error); });
   EXPECT_EQ(answer.rfind("open url: ", 0), 0u) << answer;
 }
 

@@ -23,7 +23,7 @@ class AssetScheme {
   static const char* content_type(const std::string& path);
 
  private:
-  static void on_request(WebKitURISchemeRequest* request, gpointer self);
+  static void on_request(WebKitURISchemeRequest* request, gpointer data);
   void serve_asset(WebKitURISchemeRequest* request, const std::string& path);
   void run_command(WebKitURISchemeRequest* request, const std::string& command);
 

@@ -16,7 +16,7 @@ class CommandChannel {
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
-                             WebKitScriptMessageReply* reply, gpointer self);
+                             WebKitScriptMessageReply* reply, gpointer data);
 
   CommandLayer& commands_;
 };

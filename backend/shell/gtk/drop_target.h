@@ -27,7 +27,7 @@ class DropTarget {
   static void on_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData*, guint info,
                       guint time, gpointer);
   static void on_leave(GtkWidget*, GdkDragContext*, guint time, gpointer);
-  static gboolean report_leave(gpointer self);
+  static gboolean report_leave(gpointer data);
 
   void request_paths(GtkWidget* widget, GdkDragContext* context, guint time);
   void cancel_leave();

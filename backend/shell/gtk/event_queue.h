@@ -22,7 +22,7 @@ class EventQueue : public EventEmitter {
   static std::string batch_script(const Json& batch);
 
  private:
-  static gboolean drain(gpointer self);
+  static gboolean drain(gpointer data);
 
   std::mutex mutex_;
   Json pending_ = Json::array();

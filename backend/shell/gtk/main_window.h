@@ -38,11 +38,11 @@ class MainWindow {
   WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content);
   void follow_system_theme();
 
-  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
-  static void on_destroyed(GtkWidget*, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
+  static void on_destroyed(GtkWidget*, gpointer data);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer);
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer data);
 
   AppContext& context_;
   CommandChannel commands_;

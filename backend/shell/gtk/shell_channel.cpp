@@ -118,14 +118,14 @@ void ShellChannel::handle(const std::string& channel, const Json& args, const Sc
     OpenDialogOptions options{text(args, "title"), flag(args, "multiple"), flag(args, "directory"),
                               filters(args), text(args, "defaultPath")};
     window.page_dialog_opened();
-    show_open_dialog(window.window(), options, [reply, &window](Json paths) {
+    show_open_dialog(window.window(), options, [reply, &window](const Json& paths) {
       window.page_dialog_closed();
       reply.json(paths);
     });
   } else if (channel == "dialog_save") {
     SaveDialogOptions options{text(args, "title"), filters(args), text(args, "defaultPath")};
     window.page_dialog_opened();
-    show_save_dialog(window.window(), options, [reply, &window](Json path) {
+    show_save_dialog(window.window(), options, [reply, &window](const Json& path) {
       window.page_dialog_closed();
       reply.json(path);
     });

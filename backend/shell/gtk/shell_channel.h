@@ -21,7 +21,7 @@ class ShellChannel {
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
-                             WebKitScriptMessageReply* reply, gpointer self);
+                             WebKitScriptMessageReply* reply, gpointer data);
   void handle(const std::string& channel, const Json& args, const ScriptReply& reply);
 
   MainWindow& window_;

@@ -26,10 +26,10 @@ class SystemTheme {
   static std::string theme_for(GVariant* value);
 
  private:
-  static void on_bus(GObject*, GAsyncResult* result, gpointer self);
-  static void on_read(GObject* bus, GAsyncResult* result, gpointer self);
+  static void on_bus(GObject*, GAsyncResult* result, gpointer data);
+  static void on_read(GObject* bus, GAsyncResult* result, gpointer data);
   static void on_setting_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                 const gchar*, GVariant* parameters, gpointer self);
+                                 const gchar*, GVariant* parameters, gpointer data);
   void read(const char* method);
   void set(const std::string& theme);
 
