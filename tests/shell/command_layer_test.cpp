@@ -6,17 +6,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "window_stand_ins.h"
+
 namespace tavolux {
 namespace {
 
-struct NoEvents : EventEmitter {
-  void emit(const std::string&, const Json&) override {}
-};
-
-std::string no_data_dir(std::string& error) {
-  error = "no data directory in tests";
-  return {};
-}
+using test::no_data_dir;
+using test::NoEvents;
 
 // A small table exercising every argument type and both modes.
 std::vector<CommandRow> test_rows(std::atomic<int>& runs) {
