@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -112,16 +113,20 @@ void sub_filter(const Raster& canvas, std::size_t first, std::size_t count, std:
   }
 }
 
-// Hands out rows [first, end) of the canvas as filtered scanlines, a batch at a time.
+// Hands out rows [first, end) of the canvas as filtered scanlines, a batch at a time, in
+// `batch`, which a caller may keep for the next rows.
 class SubFilteredRows {
  public:
-  SubFilteredRows(const Raster& canvas, std::size_t first, std::size_t end)
+  SubFilteredRows(const Raster& canvas, std::size_t first, std::size_t end,
+                  std::vector<std::uint8_t>& batch)
       : canvas_(canvas),
         line_(canvas.stride() + 1),
         rows_per_batch_(std::max<std::size_t>(1, batch_bytes / line_)),
-        batch_(rows_per_batch_ * line_),
+        batch_(batch),
         next_row_(first),
-        end_row_(end) {}
+        end_row_(end) {
+    batch_.resize(rows_per_batch_ * line_);
+  }
 
   std::uint64_t total_bytes() const { return std::uint64_t{line_} * (end_row_ - next_row_); }
 
@@ -137,7 +142,7 @@ class SubFilteredRows {
   const Raster& canvas_;
   std::size_t line_;
   std::size_t rows_per_batch_;
-  std::vector<std::uint8_t> batch_;
+  std::vector<std::uint8_t>& batch_;
   std::size_t next_row_;
   std::size_t end_row_;
 };
@@ -172,37 +177,51 @@ struct DeflatedBand {
   std::string error;
 };
 
-// Deflates rows [first, end). A band that is not the last ends on a byte boundary without the
-// final-block mark, so that the next band's blocks can follow it.
-DeflatedBand deflate_band(const Raster& canvas, std::size_t first, std::size_t end, bool last) {
-  DeflatedBand band;
-  ZStream stream;
-  if (!stream.ok()) {
-    band.error = "cannot start the compressor";
-    return band;
+// Deflates bands of rows for one thread. It keeps its compressor and buffers from band to band:
+// fresh memory is slow to come by, and a big page has many bands.
+class BandDeflater {
+ public:
+  explicit BandDeflater(const Raster& canvas) : canvas_(canvas) {}
+
+  // Deflates rows [first, end) into `bytes`. A band that is not the last ends on a byte
+  // boundary without the final-block mark, so that the next band's blocks can follow it.
+  DeflatedBand deflate_rows(std::size_t first, std::size_t end, bool last,
+                            std::vector<std::uint8_t> bytes) {
+    DeflatedBand band;
+    band.bytes = std::move(bytes);
+    band.bytes.clear();
+    z_stream* z = stream_.get();
+    if (!stream_.ok() || deflateReset(z) != Z_OK) {
+      band.error = "cannot start the compressor";
+      return band;
+    }
+    SubFilteredRows rows(canvas_, first, end, batch_);
+    band.length = rows.total_bytes();
+    for (;;) {
+      std::span<const std::uint8_t> batch = rows.next();
+      int flush = !batch.empty() ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+      if (!batch.empty()) band.adler = adler32_z(band.adler, batch.data(), batch.size());
+      z->next_in = const_cast<Bytef*>(batch.data());
+      z->avail_in = static_cast<uInt>(batch.size());
+      do {
+        z->next_out = out_.data();
+        z->avail_out = static_cast<uInt>(out_.size());
+        if (deflate(z, flush) == Z_STREAM_ERROR) {
+          band.error = "the compressor failed";
+          return band;
+        }
+        band.bytes.insert(band.bytes.end(), out_.begin(), out_.end() - z->avail_out);
+      } while (z->avail_out == 0);
+      if (batch.empty()) return band;
+    }
   }
-  z_stream* z = stream.get();
-  SubFilteredRows rows(canvas, first, end);
-  band.length = rows.total_bytes();
-  std::array<std::uint8_t, 64 * 1024> out{};
-  for (;;) {
-    std::span<const std::uint8_t> batch = rows.next();
-    int flush = !batch.empty() ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-    if (!batch.empty()) band.adler = adler32_z(band.adler, batch.data(), batch.size());
-    z->next_in = const_cast<Bytef*>(batch.data());
-    z->avail_in = static_cast<uInt>(batch.size());
-    do {
-      z->next_out = out.data();
-      z->avail_out = static_cast<uInt>(out.size());
-      if (deflate(z, flush) == Z_STREAM_ERROR) {
-        band.error = "the compressor failed";
-        return band;
-      }
-      band.bytes.insert(band.bytes.end(), out.begin(), out.end() - z->avail_out);
-    } while (z->avail_out == 0);
-    if (batch.empty()) return band;
-  }
-}
+
+ private:
+  const Raster& canvas_;
+  ZStream stream_;
+  std::vector<std::uint8_t> batch_;
+  std::array<std::uint8_t, 64 * 1024> out_{};
+};
 
 // Deflates the canvas's scanlines band by band on every processor and writes the bands in order
 // as they come, holding only a few of them at a time.
@@ -239,17 +258,24 @@ class ParallelDeflate {
 
  private:
   void work() {
+    std::unique_ptr<BandDeflater> deflater;
     for (std::size_t b = next_band_++; b < bands_.size(); b = next_band_++) {
+      std::vector<std::uint8_t> bytes;
       {
         std::unique_lock lock(lock_);
         changed_.wait(lock, [&] { return stopping_ || b < written_ + window_; });
         if (stopping_) return;
+        if (!spare_.empty()) {
+          bytes = std::move(spare_.back());
+          spare_.pop_back();
+        }
       }
       std::size_t first = b * rows_per_band_;
       std::size_t end = std::min<std::size_t>(canvas_.height(), first + rows_per_band_);
       DeflatedBand band;
       try {
-        band = deflate_band(canvas_, first, end, b + 1 == bands_.size());
+        if (!deflater) deflater = std::make_unique<BandDeflater>(canvas_);
+        band = deflater->deflate_rows(first, end, b + 1 == bands_.size(), std::move(bytes));
       } catch (const std::bad_alloc&) {
         band.error = "out of memory";
       }
@@ -273,6 +299,7 @@ class ParallelDeflate {
       if (std::string error = idat_.add(band.bytes); !error.empty()) return error;
       adler_ = adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.length));
       std::lock_guard lock(lock_);
+      spare_.push_back(std::move(band.bytes));  // its capacity serves a later band
       written_ = b + 1;
       changed_.notify_all();
     }
@@ -283,7 +310,8 @@ class ParallelDeflate {
   IdatWriter& idat_;
   std::size_t rows_per_band_;
   std::vector<DeflatedBand> bands_;
-  std::vector<char> done_;  // guarded by lock_, like bands_ and the two below
+  std::vector<char> done_;  // guarded by lock_, like bands_ and the three below
+  std::vector<std::vector<std::uint8_t>> spare_;
   std::size_t written_ = 0;
   bool stopping_ = false;
   std::size_t window_ = 1;
@@ -340,7 +368,8 @@ std::string write_png(const Raster& canvas, std::optional<double> dpi, ByteSink&
     if (std::string error = write_header(canvas, dpi, sink); !error.empty()) {
       return "png header: " + error;
     }
-    SubFilteredRows rows(canvas, 0, canvas.height());
+    std::vector<std::uint8_t> batch;
+    SubFilteredRows rows(canvas, 0, canvas.height(), batch);
     IdatWriter idat(sink);
     std::string error =
         stored ? write_stored_stream(rows, idat) : ParallelDeflate(canvas, idat).run();
