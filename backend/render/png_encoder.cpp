@@ -220,7 +220,7 @@ class BandDeflater {
   const Raster& canvas_;
   ZStream stream_;
   std::vector<std::uint8_t> batch_;
-  std::array<std::uint8_t, 64 * 1024> out_{};
+  std::array<std::uint8_t, std::size_t{64} * 1024> out_{};
 };
 
 // Deflates the canvas's scanlines band by band on every processor and writes the bands in order
