@@ -322,7 +322,9 @@ class ParallelDeflate {
 };
 
 // The same scanlines in stored (uncompressed) deflate blocks.
-std::string write_stored_stream(SubFilteredRows& rows, IdatWriter& idat) {
+std::string write_stored_stream(const Raster& canvas, IdatWriter& idat) {
+  std::vector<std::uint8_t> batch;
+  SubFilteredRows rows(canvas, 0, canvas.height(), batch);
   std::uint64_t remaining = rows.total_bytes();
   uLong adler = adler32(0, nullptr, 0);
   std::vector<std::uint8_t> block;
@@ -368,16 +370,15 @@ std::string write_png(const Raster& canvas, std::optional<double> dpi, ByteSink&
     if (std::string error = write_header(canvas, dpi, sink); !error.empty()) {
       return "png header: " + error;
     }
-    std::vector<std::uint8_t> batch;
-    SubFilteredRows rows(canvas, 0, canvas.height(), batch);
     IdatWriter idat(sink);
     std::string error =
-        stored ? write_stored_stream(rows, idat) : ParallelDeflate(canvas, idat).run();
+        stored ? write_stored_stream(canvas, idat) : ParallelDeflate(canvas, idat).run();
     if (error.empty()) error = idat.flush();
     if (!error.empty()) return "png data: " + error;
     // Data that does not compress comes out a little larger than it went in; then the plain
     // form is written instead, if the sink can start over.
-    if (stored || idat.total() <= stored_stream_size(rows.total_bytes()) || !sink.restart()) {
+    std::uint64_t scanlines = std::uint64_t{canvas.stride() + 1} * canvas.height();
+    if (stored || idat.total() <= stored_stream_size(scanlines) || !sink.restart()) {
       if (std::string end_error = write_chunk(sink, "IEND", {}); !end_error.empty()) {
         return "png data: " + end_error;
       }
