@@ -1,6 +1,6 @@
 import { createApp } from 'vue';
 import App from './App.vue';
-import { followSystemTheme } from './bridge';
+import { followSystemTheme } from './platform';
 
 followSystemTheme();
 createApp(App).mount('#app');
