@@ -6,14 +6,6 @@ import { contentRect, spacingAndMarginPx } from '../document/page-geometry';
 import { doc, ui } from '../document/store';
 import type { DocPhoto, FitMode } from '../document/types';
 
-/** View zoom relative to fitting the page into the view. */
-export const VIEW_ZOOM_MIN = 0.35;
-export const VIEW_ZOOM_MAX = 5;
-export const VIEW_ZOOM_BUTTON_STEP = 1.25;
-export const VIEW_ZOOM_WHEEL_STEP = 1.15;
-/** Padding round the page in the view, CSS px on each side. */
-export const VIEW_PADDING = 24;
-
 /** A photo's manual zoom; the top is the framing's largest manual zoom. */
 export const PHOTO_ZOOM_MIN = 0.3;
 export const PHOTO_ZOOM_MAX = 4;
