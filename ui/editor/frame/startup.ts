@@ -3,6 +3,8 @@ import { ref } from 'vue';
 import { getVersion, onDragDropEvent } from '../../platform';
 import { observeDocument } from '../document/observers';
 import { handleDragDrop } from '../import/drop';
+import { startProject } from '../project/startup';
+import { listenWindowKeys } from '../shortcuts/window-keys';
 import { registerCloseGuard } from './close-guard';
 import { suppressContextMenu } from './context-menu';
 
@@ -11,7 +13,12 @@ export const version = ref<string | null>(null);
 
 /** Starts the frame's services; returns the function that stops them all. */
 export function startFrame(): () => void {
-  const cleanups: (() => void)[] = [observeDocument(), suppressContextMenu(window)];
+  const cleanups: (() => void)[] = [
+    observeDocument(),
+    suppressContextMenu(window),
+    startProject(),
+    listenWindowKeys(),
+  ];
   let stopped = false;
   const keep = (cleanup: (() => void) | null) => {
     if (!cleanup) return;
