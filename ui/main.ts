@@ -1,4 +1,5 @@
 import { createApp } from 'vue';
+import { offerEditorToAutomation } from './editor/frame/automation';
 import EditorFrame from './editor/frame/EditorFrame.vue';
 import './editor/frame/theme.css';
 import { reportUncaughtErrorsInBanner } from './editor/frame/uncaught-errors';
@@ -11,3 +12,4 @@ const app = createApp(EditorFrame);
 app.config.throwUnhandledErrorInProduction = true;
 app.mount('#app');
 reportUncaughtErrorsInBanner(app);
+offerEditorToAutomation();
