@@ -99,4 +99,28 @@ describe('start-up error screen', () => {
     expect(style.fontSize).toBe('14px');
     expect(style.lineHeight).toBe('1.5');
   });
+
+  it('leaves the page alone once the editor takes uncaught errors itself', () => {
+    install();
+    // Scripts see the document's own global, which the test's `window` does not share: the
+    // stand-in sink is installed as a script too and notes what it takes in the document.
+    const sink = document.createElement('script');
+    sink.textContent = `window.__tavoluxUncaught = function (error) {
+      var note = document.createElement('p');
+      note.className = 'taken';
+      note.textContent = String(error);
+      document.head.append(note);
+    };`;
+    document.head.append(sink);
+    window.addEventListener('error', (e) => e.preventDefault(), { once: true });
+    const error = new Error('late failure');
+    window.dispatchEvent(new ErrorEvent('error', { error, message: 'Uncaught', cancelable: true }));
+    window.dispatchEvent(rejection('save: disk full'));
+    const taken = new Set([...document.head.querySelectorAll('.taken')].map((p) => p.textContent));
+    expect(document.body.innerHTML).toBe('<div id="app"><p>editor</p></div>');
+    expect(taken).toEqual(new Set(['Error: late failure', 'save: disk full']));
+    const removal = document.createElement('script');
+    removal.textContent = 'delete window.__tavoluxUncaught;';
+    document.head.append(removal);
+  });
 });

@@ -1,6 +1,15 @@
 import { createApp } from 'vue';
-import App from './App.vue';
-import { followSystemTheme } from './bridge';
+import { offerEditorToAutomation } from './editor/frame/automation';
+import EditorFrame from './editor/frame/EditorFrame.vue';
+import './editor/frame/theme.css';
+import { reportUncaughtErrorsInBanner } from './editor/frame/uncaught-errors';
+import { followSystemTheme } from './platform';
 
 followSystemTheme();
-createApp(App).mount('#app');
+const app = createApp(EditorFrame);
+// Until the editor is on screen a failure belongs on the start-up error screen, also one inside
+// Vue, which would otherwise only reach the console.
+app.config.throwUnhandledErrorInProduction = true;
+app.mount('#app');
+reportUncaughtErrorsInBanner(app);
+offerEditorToAutomation();

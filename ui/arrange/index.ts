@@ -32,9 +32,16 @@ export {
   nearestFreeCell,
   type LockedCentres,
 } from './assign';
-export { arrange, type ArrangeProgress } from './arrange';
+export {
+  arrange,
+  arrangeCandidates,
+  bestCandidate,
+  splitCandidates,
+  type ArrangeProgress,
+} from './arrange';
 export type {
   ArrangeProgressMessage,
+  ArrangeRangeMessage,
   ArrangeRequest,
   ArrangeResultMessage,
   ArrangeWorkerMessage,

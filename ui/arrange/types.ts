@@ -118,3 +118,15 @@ export interface ScoredAssignment {
   assignment: Assignment;
   score: number;
 }
+
+/** Consecutive candidates of one run: indices `first` to `first + count - 1`. */
+export interface CandidateRange {
+  first: number;
+  count: number;
+}
+
+/** One candidate of a run with its index and score, as ranges report their best. */
+export interface ScoredCandidate extends ArrangeResult {
+  index: number;
+  score: number;
+}

@@ -57,6 +57,21 @@ describe('layout worker messages', () => {
     expect(run(3, input(2)).map((m) => ({ ...m, token: 1 }))).toEqual(first);
   });
 
+  it('answers a range of candidates with their best, its index and score', () => {
+    const posted: ArrangeWorkerMessage[] = [];
+    handleArrangeRequest({ token: 5, input: input(4), range: { first: 2, count: 2 } }, (message) =>
+      posted.push(structuredClone(message)),
+    );
+    expect(posted.slice(0, 2)).toEqual([
+      { token: 5, progress: { current: 1, total: 2 } },
+      { token: 5, progress: { current: 2, total: 2 } },
+    ]);
+    expect(Object.keys(posted[2])).toEqual(['token', 'best']);
+    const { best } = posted[2] as { best: { index: number; score: number } };
+    expect(best.index).toBe(2); // no faces: equal scores, the range's first wins
+    expect(best.score).toBe(3);
+  });
+
   it('lets an exception escape so that the page sees the worker fail', () => {
     const broken = { ...input(1), photos: undefined } as unknown as ArrangeInput;
     expect(() => run(4, broken)).toThrow();

@@ -1,11 +1,18 @@
-import { arrange } from './arrange';
-import type { ArrangeInput, ArrangeResult } from './types';
+import { arrange, arrangeCandidates } from './arrange';
+import type { ArrangeInput, ArrangeResult, CandidateRange, ScoredCandidate } from './types';
 
+/**
+ * A run to search. With `range`, only those candidates of the run are tried
+ * and the answer is their best with its index and score, for the page to
+ * merge with the other ranges' answers.
+ */
 export interface ArrangeRequest {
   token: number;
   input: ArrangeInput;
+  range?: CandidateRange;
 }
 
+/** After each candidate; with a range, counted within the range. */
 export interface ArrangeProgressMessage {
   token: number;
   progress: { current: number; total: number };
@@ -17,18 +24,28 @@ export interface ArrangeResultMessage {
   result: ArrangeResult | null;
 }
 
-export type ArrangeWorkerMessage = ArrangeProgressMessage | ArrangeResultMessage;
+/** The answer to a range; `best` is always present, null for an empty range. */
+export interface ArrangeRangeMessage {
+  token: number;
+  best: ScoredCandidate | null;
+}
+
+export type ArrangeWorkerMessage =
+  ArrangeProgressMessage | ArrangeResultMessage | ArrangeRangeMessage;
 
 /**
  * Answers one request: a progress message after each candidate, then the
- * result, all carrying the request's token. Keeps no state between requests;
- * an exception propagates so that the page sees the worker's error event.
+ * result (or the range's best), all carrying the request's token. Keeps no
+ * state between requests; an exception propagates so that the page sees
+ * the worker's error event.
  */
 export function handleArrangeRequest(
   request: ArrangeRequest,
   post: (message: ArrangeWorkerMessage) => void,
 ): void {
-  const { token, input } = request;
-  const result = arrange(input, (current, total) => post({ token, progress: { current, total } }));
-  post({ token, result });
+  const { token, input, range } = request;
+  const progress = (current: number, total: number): void =>
+    post({ token, progress: { current, total } });
+  if (range === undefined) post({ token, result: arrange(input, progress) });
+  else post({ token, best: arrangeCandidates(input, range, progress) });
 }

@@ -1,21 +1,13 @@
 // The editor's records: the one document the user builds, and the page-local state beside it.
 // Key order in these interfaces is the order project files write them in.
-import type { FaceBox, LayoutPlan } from '../../arrange';
+import type { LayoutPlan } from '../../arrange';
+import type { PhotoMeta } from '../../platform';
+
+export type { PhotoMeta };
 
 export type FitMode = 'smart' | 'contain' | 'cover';
 export type Rotation = 0 | 90 | 180 | 270;
 export type LengthUnit = 'mm' | 'in' | 'px';
-
-/** One loaded photo as the backend describes it. */
-export interface PhotoMeta {
-  path: string;
-  name: string;
-  width: number;
-  height: number;
-  /** The thumbnail as a data URL. */
-  thumb: string;
-  faces: FaceBox[];
-}
 
 /** A photo of the document: the backend's description plus the page's own settings. */
 export interface DocPhoto extends PhotoMeta {

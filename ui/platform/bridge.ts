@@ -6,10 +6,16 @@
 // Shell services (dialogs, window, version, theme) use the message handler "tavoluxShell".
 // Events arrive in batches through `window.__tavoluxReceive`, which the program calls.
 
-export type CommandArgs = Record<string, unknown>;
-
-/** Commands whose successful reply is raw bytes (a PNG file) rather than JSON. */
-const BYTES_COMMANDS: ReadonlySet<string> = new Set(['preview_collage']);
+import {
+  COMMAND_TABLE,
+  type CommandArgs,
+  type CommandName,
+  type CommandResult,
+  type DragPosition,
+  type EventName,
+  type Events,
+  type SystemTheme,
+} from './contract';
 
 /** Where byte-replying commands are posted, on the page's own origin. */
 export const COMMAND_URL_PREFIX = '/__command/';
@@ -52,7 +58,7 @@ async function post(handlerName: string, message: object): Promise<unknown> {
   return typeof replyText === 'string' ? JSON.parse(replyText) : null;
 }
 
-async function postForBytes(command: string, args: CommandArgs): Promise<unknown> {
+async function postForBytes(command: string, args: object): Promise<unknown> {
   let response: Response;
   try {
     response = await fetch(COMMAND_URL_PREFIX + encodeURIComponent(command), {
@@ -70,16 +76,25 @@ async function postForBytes(command: string, args: CommandArgs): Promise<unknown
   return new Uint8Array(await response.arrayBuffer());
 }
 
+/** Commands without arguments may be called without an argument object. */
+type ArgsParameter<C extends CommandName> = keyof CommandArgs<C> extends never
+  ? [args?: CommandArgs<C>]
+  : [args: CommandArgs<C>];
+
 /**
  * Calls a backend command. Resolves to its JSON result (null for commands without one), or to a
  * Uint8Array for commands that reply with bytes (`preview_collage`: a PNG file). Rejects with the
- * backend's plain message string.
+ * backend's plain message string (`BackendError`).
  */
-export function invoke<T = unknown>(command: string, args: CommandArgs = {}): Promise<T> {
-  const reply = BYTES_COMMANDS.has(command)
-    ? postForBytes(command, args)
-    : post('tavolux', { command, args });
-  return reply as Promise<T>;
+export function invoke<C extends CommandName>(
+  command: C,
+  ...[args = {}]: ArgsParameter<C>
+): Promise<CommandResult<C>> {
+  const reply =
+    COMMAND_TABLE[command].reply === 'bytes'
+      ? postForBytes(command, args)
+      : post('tavolux', { command, args });
+  return reply as Promise<CommandResult<C>>;
 }
 
 function shell<T>(channel: string, args: object = {}): Promise<T> {
@@ -92,7 +107,10 @@ type Handler = (payload: never) => void;
 const listeners = new Map<string, Set<Handler>>();
 
 /** Subscribes to a named event; returns the function that unsubscribes. */
-export function listen<T = unknown>(event: string, handler: (payload: T) => void): () => void {
+export function listen<E extends EventName>(
+  event: E,
+  handler: (payload: Events[E]) => void,
+): () => void {
   let set = listeners.get(event);
   if (!set) {
     set = new Set();
@@ -280,34 +298,21 @@ export async function onCloseRequested(handler: CloseHandler): Promise<() => voi
 
 // ---- Files dragged onto the window --------------------------------------------------------------
 
-export interface DragPosition {
-  /** CSS pixels from the page's top-left corner. */
-  x: number;
-  y: number;
-}
-
 export type DragDropEvent =
   | { type: 'enter'; paths: string[]; position: DragPosition }
   | { type: 'over'; position: DragPosition }
   | { type: 'drop'; paths: string[]; position: DragPosition }
   | { type: 'leave' };
 
-interface DragPayload {
-  paths?: string[];
-  position?: DragPosition;
-}
-
 /** Follows files and folders dragged from other programs onto the window. */
 export function onDragDropEvent(handler: (event: DragDropEvent) => void): () => void {
   const origin = { x: 0, y: 0 };
   const unlisteners = [
-    listen<DragPayload>('drag-enter', (p) =>
+    listen('drag-enter', (p) =>
       handler({ type: 'enter', paths: p.paths ?? [], position: p.position ?? origin }),
     ),
-    listen<DragPayload>('drag-over', (p) =>
-      handler({ type: 'over', position: p.position ?? origin }),
-    ),
-    listen<DragPayload>('drag-drop', (p) =>
+    listen('drag-over', (p) => handler({ type: 'over', position: p.position ?? origin })),
+    listen('drag-drop', (p) =>
       handler({ type: 'drop', paths: p.paths ?? [], position: p.position ?? origin }),
     ),
     listen('drag-leave', () => handler({ type: 'leave' })),
@@ -316,8 +321,6 @@ export function onDragDropEvent(handler: (event: DragDropEvent) => void): () => 
 }
 
 // ---- Desktop theme ------------------------------------------------------------------------------
-
-export type SystemTheme = 'light' | 'dark';
 
 /** The desktop's light or dark preference ("light" when it states none). */
 export function getSystemTheme(): Promise<SystemTheme> {
@@ -330,7 +333,7 @@ export function getSystemTheme(): Promise<SystemTheme> {
  */
 export function followSystemTheme(root: HTMLElement = document.documentElement): () => void {
   let changed = false;
-  const unlisten = listen<SystemTheme>('system-theme-changed', (theme) => {
+  const unlisten = listen('system-theme-changed', (theme) => {
     changed = true;
     root.dataset.systemTheme = theme;
   });

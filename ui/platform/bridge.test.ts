@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import type { ExportSpec } from './contract';
+
 type Bridge = typeof import('./bridge');
 
 interface Posted {
@@ -29,6 +31,8 @@ function emit(event: string, payload: unknown = null): void {
 
 let bridge: Bridge;
 
+const smallSpec: ExportSpec = { width: 10, height: 5, background: '#fff', dpi: 96, cells: [] };
+
 beforeEach(async () => {
   vi.resetModules();
   bridge = await import('./bridge');
@@ -42,9 +46,7 @@ afterEach(() => {
 describe('invoke over the message handler', () => {
   it('sends the command with its arguments as JSON text and parses the JSON reply in order', async () => {
     const posted = fakeNative(() => '{"loaded":[],"errors":["x"],"a":1}');
-    const result = await bridge.invoke<Record<string, unknown>>('load_images', {
-      paths: ['/a b.jpg'],
-    });
+    const result = await bridge.invoke('load_images', { paths: ['/a b.jpg'] });
     expect(posted).toEqual([
       { handler: 'tavolux', message: { command: 'load_images', args: { paths: ['/a b.jpg'] } } },
     ]);
@@ -79,7 +81,7 @@ describe('invoke for commands that reply with bytes', () => {
     vi.stubGlobal('fetch', fetchMock);
     const posted = fakeNative(() => 'null');
 
-    const result = await bridge.invoke<Uint8Array>('preview_collage', { spec: { width: 10 } });
+    const result = await bridge.invoke('preview_collage', { spec: smallSpec });
 
     expect(result).toBeInstanceOf(Uint8Array);
     expect([...result]).toEqual([...bytes]);
@@ -87,7 +89,7 @@ describe('invoke for commands that reply with bytes', () => {
     const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
     expect(url).toBe('/__command/preview_collage');
     expect(init.method).toBe('POST');
-    expect(JSON.parse(init.body as string)).toEqual({ spec: { width: 10 } });
+    expect(JSON.parse(init.body as string)).toEqual({ spec: smallSpec });
   });
 
   it('rejects with the response text when the command fails', async () => {
@@ -95,7 +97,7 @@ describe('invoke for commands that reply with bytes', () => {
       'fetch',
       async () => new Response('export: page is 0 × 0 pixels', { status: 422 }),
     );
-    await expect(bridge.invoke('preview_collage', { spec: {} })).rejects.toBe(
+    await expect(bridge.invoke('preview_collage', { spec: smallSpec })).rejects.toBe(
       'export: page is 0 × 0 pixels',
     );
   });
@@ -128,11 +130,11 @@ describe('events', () => {
       }
     });
     const seen: string[] = [];
-    bridge.listen('x', () => {
+    bridge.listen('drag-leave', () => {
       throw new Error('listener broke');
     });
-    bridge.listen('x', () => seen.push('second'));
-    emit('x');
+    bridge.listen('drag-leave', () => seen.push('second'));
+    emit('drag-leave');
     expect(seen).toEqual(['second']);
     expect(thrown).toHaveLength(1);
   });

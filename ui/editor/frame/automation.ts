@@ -1,0 +1,18 @@
+// The test build of the program lets WebDriver scripts reach the editor's state and its import
+// routine, as they reach the bridge, so end-to-end flows can import without a native dialog.
+import { doc, ui } from '../document/store';
+import { runImport } from '../import/run-import';
+import { importDropped } from '../import/sources';
+import { banner } from './banner';
+
+const editor = { doc, ui, banner, runImport, importDropped };
+
+declare global {
+  interface Window {
+    tavoluxEditor?: typeof editor;
+  }
+}
+
+export function offerEditorToAutomation(): void {
+  if (window.__tavoluxAutomation) window.tavoluxEditor = editor;
+}

@@ -1,0 +1,45 @@
+// Closing the window: the recovery file goes with it, then the window is destroyed.
+import {
+  confirm,
+  destroyWindow,
+  invoke,
+  onCloseRequested,
+  type CloseRequestedEvent,
+} from '../../platform';
+import { hasUnsavedChanges } from '../project';
+import { showMessages } from './banner';
+
+let closing = false;
+
+/** Unsaved work is at stake; a dialog that cannot be shown keeps the window open. */
+async function userAgreesToClose(): Promise<boolean> {
+  try {
+    return await confirm('You have unsaved changes. Close Tavolux anyway?');
+  } catch {
+    return false;
+  }
+}
+
+async function guardClose(event: CloseRequestedEvent): Promise<void> {
+  if (closing) return;
+  event.preventDefault();
+  if (hasUnsavedChanges() && !(await userAgreesToClose())) return;
+  closing = true;
+  await invoke('clear_autosave').catch(() => undefined);
+  try {
+    await destroyWindow();
+  } catch (error) {
+    closing = false;
+    showMessages([`Couldn’t close the application: ${String(error)}`]);
+  }
+}
+
+/** Registers the guard; resolves to its removal, or to nothing when the program refused it. */
+export async function registerCloseGuard(): Promise<(() => void) | null> {
+  try {
+    return await onCloseRequested(guardClose);
+  } catch (error) {
+    showMessages([`Couldn’t register the close handler: ${String(error)}`]);
+    return null;
+  }
+}

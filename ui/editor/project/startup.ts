@@ -1,0 +1,31 @@
+// The project's part of the page's start: the recent list, the offer of unsaved work from an
+// earlier session, and the observers and drops that follow.
+import { interceptDrop } from '../import/drop';
+import { showMessages } from '../frame/banner';
+import { resetHistory, followDocumentForHistory } from '../history';
+import { followDocumentForProject } from './observers';
+import { droppedProjectPath, openDroppedProject } from './project-files';
+import { loadRecent } from './recent';
+import { offerRecovery } from './recovery';
+
+/** A drop of one project file opens it, even while an import runs. */
+function openProjectDrop(paths: string[]): boolean {
+  const path = droppedProjectPath(paths);
+  if (path === null) return false;
+  void openDroppedProject(path).then((message) => showMessages(message === null ? [] : [message]));
+  return true;
+}
+
+/** Starts the project services; returns the function that stops them. */
+export function startProject(): () => void {
+  loadRecent();
+  // Undo never reaches back beyond the document the page started with.
+  resetHistory();
+  const cleanups = [
+    followDocumentForHistory(),
+    followDocumentForProject(),
+    interceptDrop(openProjectDrop),
+  ];
+  void offerRecovery();
+  return () => cleanups.forEach((cleanup) => cleanup());
+}

@@ -1,0 +1,117 @@
+// One redraw of the stage: sizes the canvas for the view and the screen, then paints the
+// document into it.
+import { toRaw } from 'vue';
+import type { Cell } from '../../arrange';
+import {
+  contentRect,
+  pagePixelSize,
+  spacingAndMarginPx,
+  validatePage,
+} from '../document/page-geometry';
+import { doc, ui } from '../document/store';
+import { drawStage } from './draw-stage';
+import type { ImageCache } from './image-cache';
+import { stageGeometry } from './stage-geometry';
+import type { ViewZoom } from './view-zoom';
+
+export interface StageView extends ViewZoom {
+  /** Client size of the preview area, CSS px. */
+  width: number;
+  height: number;
+}
+
+/** What the last drawing showed, for hit testing: cells in page pixels and CSS px per page px. */
+export interface StageDrawing {
+  cells: Cell[];
+  scale: number;
+}
+
+/**
+ * Redraws the document into `canvas`; null when the view has no room or the
+ * page no size (the canvas then keeps its last picture). An invalid page
+ * leaves actual size, and a selected cell that no longer exists is
+ * deselected.
+ */
+export function renderStage(
+  canvas: HTMLCanvasElement,
+  view: StageView,
+  images: ImageCache,
+  devicePixelRatio: number,
+): StageDrawing | null {
+  const page = pagePixelSize();
+  if (view.actualSize && validatePage() !== null) view.actualSize = false;
+  const geometry = stageGeometry(page, view, view.zoom, view.actualSize, devicePixelRatio);
+  if (geometry === null) return null;
+
+  // The document is read raw: a drawing reads thousands of fields, and what it depends on is
+  // tracked by the caller.
+  const raw = toRaw(doc);
+  images.sync(toRaw(raw.photos));
+  const style = toRaw(raw.style);
+  canvas.style.width = `${geometry.cssWidth}px`;
+  canvas.style.height = `${geometry.cssHeight}px`;
+  if (canvas.width !== geometry.backingWidth) canvas.width = geometry.backingWidth;
+  if (canvas.height !== geometry.backingHeight) canvas.height = geometry.backingHeight;
+  const context = canvas.getContext('2d');
+  if (context === null) return null;
+  context.setTransform(geometry.drawScale, 0, 0, geometry.drawScale, 0, 0);
+  context.imageSmoothingEnabled = true;
+  context.imageSmoothingQuality = 'medium';
+
+  const cells =
+    drawStage(context, {
+      page,
+      background: style.background,
+      layout: toRaw(raw.layout),
+      inner: contentRect(),
+      spacing: spacingAndMarginPx().spacing,
+      centerScale: style.centerScale,
+      photos: toRaw(raw.photos),
+      fit: style.fit,
+      centerpiece: toRaw(raw.centerpiece),
+      selectedSlot: ui.selectedSlot,
+      showFaces: ui.showFaces,
+      image: (id) => images.loaded(id),
+    }) ?? [];
+  if (ui.selectedSlot !== null && !cells[ui.selectedSlot]) ui.selectedSlot = null;
+  return { cells, scale: geometry.scale };
+}
+
+/**
+ * Touches every document and view field the stage draws, so that a watcher
+ * on this redraws on any of their changes.
+ */
+export function stageDependencies(view: StageView, imageLoads: number): unknown[] {
+  const photoFields = doc.photos.map((p) => [
+    p.id,
+    p.thumb,
+    p.width,
+    p.height,
+    p.focusX,
+    p.focusY,
+    p.zoom,
+    p.manual,
+    p.fit,
+    p.faces.length,
+    p.faces.map((f) => [f.x, f.y, f.w, f.h]),
+  ]);
+  return [
+    photoFields,
+    { ...doc.page },
+    { ...doc.style },
+    doc.centerpiece && {
+      ...doc.centerpiece,
+      text: doc.centerpiece.kind === 'box' && doc.centerpiece.text && { ...doc.centerpiece.text },
+    },
+    doc.layout.plan,
+    [...doc.layout.assignment],
+    [...doc.layout.lockedIds],
+    ui.selectedSlot,
+    ui.showFaces,
+    view.width,
+    view.height,
+    view.zoom,
+    view.actualSize,
+    imageLoads,
+  ];
+}
