@@ -6,6 +6,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
 
+#include "import/area_resampler.h"
+#include "import/box_fit.h"
 #include "import/face_model.h"
 
 namespace tavolux {
@@ -142,14 +144,13 @@ struct FaceDetector::Network {
   std::vector<cv::String> output_names;
 
   // Fills the network input from `rgb` pixels [x0, x0 + 256) × [y0, y0 + 256), black outside.
-  void load_input(const PixelBuffer& rgb, int x0, int y0) {
+  void load_input(const Raster& rgb, int x0, int y0) {
     input.setTo(cv::Scalar(-1.0f));
     float* out = input.ptr<float>();
-    int w = std::min(input_side, rgb.size.width - x0),
-        h = std::min(input_side, rgb.size.height - y0);
+    int w = std::min(input_side, static_cast<int>(rgb.width()) - x0),
+        h = std::min(input_side, static_cast<int>(rgb.height()) - y0);
     for (int v = 0; v < h; ++v) {
-      const std::uint8_t* row =
-          &rgb.samples[(static_cast<std::size_t>(y0 + v) * rgb.size.width + x0) * 3];
+      const std::uint8_t* row = rgb.row(static_cast<std::uint32_t>(y0 + v)) + std::size_t{3} * x0;
       float* dst = out + static_cast<std::size_t>(v) * input_side * 3;
       for (int k = 0; k < w * 3; ++k) dst[k] = row[k] / 127.5f - 1.0f;
     }
@@ -192,7 +193,7 @@ FaceDetector::~FaceDetector() = default;
 FaceDetector::FaceDetector(FaceDetector&&) noexcept = default;
 FaceDetector& FaceDetector::operator=(FaceDetector&&) noexcept = default;
 
-std::vector<DetectedFace> FaceDetector::detect(const PixelBuffer& rgb) {
+std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb) {
   try {
     return find_faces(rgb);
   } catch (const cv::Exception&) {
@@ -202,17 +203,16 @@ std::vector<DetectedFace> FaceDetector::detect(const PixelBuffer& rgb) {
   }
 }
 
-std::vector<DetectedFace> FaceDetector::find_faces(const PixelBuffer& rgb) {
+std::vector<DetectedFace> FaceDetector::find_faces(const Raster& rgb) {
   std::vector<DetectedFace> candidates;
-  const int width = rgb.size.width, height = rgb.size.height;
-  if (width <= 0 || height <= 0 || rgb.bands != 3) return {};
+  const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
+  if (rgb.empty()) return {};
 
   // The whole image reduced to the network's size finds the larger faces.
-  PixelSize whole = fit_into_box(rgb.size, {input_side, input_side});
-  AreaResampler reduce(rgb.size, whole, 3);
-  for (int y = 0; y < height; ++y)
-    reduce.add_row(&rgb.samples[static_cast<std::size_t>(y) * width * 3]);
-  network_->load_input(reduce.result(), 0, 0);
+  PixelSize whole = fit_into_box({width, height}, {input_side, input_side});
+  AreaResampler reduce({width, height}, whole, 3);
+  for (std::uint32_t y = 0; y < rgb.height(); ++y) reduce.add_row(rgb.row(y));
+  network_->load_input(resampled_rgb(reduce), 0, 0);
   network_->run({0, 0, static_cast<double>(whole.width) / width, -everywhere, -everywhere,
                  everywhere, everywhere, smallest_whole_pass_face, everywhere},
                 candidates);

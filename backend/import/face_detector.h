@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "import/box_fit.h"
+#include "base/raster.h"
 
 namespace tavolux {
 
@@ -27,12 +27,12 @@ class FaceDetector {
   FaceDetector& operator=(FaceDetector&&) noexcept;
 
   // Faces in an 8-bit RGB image of at most about 640 pixels a side, best score first.
-  std::vector<DetectedFace> detect(const PixelBuffer& rgb);
+  std::vector<DetectedFace> detect(const Raster& rgb);
 
  private:
   struct Network;
   explicit FaceDetector(std::unique_ptr<Network> network);
-  std::vector<DetectedFace> find_faces(const PixelBuffer& rgb);
+  std::vector<DetectedFace> find_faces(const Raster& rgb);
   friend std::variant<FaceDetector, std::string> make_detector(std::span<const std::uint8_t>);
 
   std::unique_ptr<Network> network_;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "commands/command.h"
 #include "import/load_images.h"
-#include "shell/command.h"
 
 namespace tavolux {
 

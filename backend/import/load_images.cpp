@@ -8,7 +8,7 @@
 
 #include <vips/vips.h>
 
-#include "import/available_parallelism.h"
+#include "base/available_parallelism.h"
 #include "import/load_one.h"
 
 namespace tavolux {

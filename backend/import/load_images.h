@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include "commands/event_emitter.h"
 #include "import/face_detector.h"
 #include "import/photo_meta.h"
-#include "shell/event_emitter.h"
 
 namespace tavolux {
 

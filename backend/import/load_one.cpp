@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include <glib.h>
-
-#include "import/discovery/path_text.h"
+#include "base/base64.h"
+#include "base/path_text.h"
+#include "base/vips_runtime.h"
 #include "import/photo_images.h"
-#include "import/stored_photo.h"
+#include "photo/stored_photo.h"
 
 namespace tavolux {
 namespace {
@@ -18,11 +18,9 @@ std::string data_url(const vips::VImage& image) {
   VipsBlob* jpeg = image.jpegsave_buffer(
       vips::VImage::option()->set("Q", thumbnail_quality)->set("strip", true));
   std::size_t size = 0;
-  const void* bytes = vips_blob_get(jpeg, &size);
-  gchar* base64 = g_base64_encode(static_cast<const guchar*>(bytes), size);
+  const auto* bytes = static_cast<const std::uint8_t*>(vips_blob_get(jpeg, &size));
   std::string url = thumbnail_url_prefix;
-  url += base64;
-  g_free(base64);
+  append_base64({bytes, size}, url);
   vips_area_unref(VIPS_AREA(jpeg));
   return url;
 }
@@ -48,8 +46,10 @@ std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std:
   photo.width = static_cast<std::uint32_t>(images.full_size.width);
   photo.height = static_cast<std::uint32_t>(images.full_size.height);
   if (detector) {
+    PixelSize detection_size{static_cast<int>(images.detection.width()),
+                             static_cast<int>(images.detection.height())};
     for (const DetectedFace& face : detector->detect(images.detection))
-      photo.faces.push_back(to_face_box(face, images.detection.size));
+      photo.faces.push_back(to_face_box(face, detection_size));
   }
   try {
     photo.thumb = data_url(images.thumbnail);

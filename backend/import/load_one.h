@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "import/box_fit.h"
 #include "import/face_detector.h"
 #include "import/photo_meta.h"
 

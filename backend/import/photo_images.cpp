@@ -1,10 +1,14 @@
 #include "import/photo_images.h"
 
+#include "import/area_resampler.h"
+#include "photo/orientation.h"
+
 #include <algorithm>
 #include <optional>
 
-#include "import/decode_oriented.h"
-#include "import/stored_photo.h"
+#include "base/vips_runtime.h"
+#include "photo/decode_oriented.h"
+#include "photo/stored_photo.h"
 
 namespace tavolux {
 namespace {
@@ -15,21 +19,21 @@ PixelSize stored_size(PixelSize upright, int orientation) {
   return swaps_sides(orientation) ? PixelSize{upright.height, upright.width} : upright;
 }
 
-VImage to_vips(const PixelBuffer& buffer) {
-  VipsImage* image = vips_image_new_from_memory_copy(buffer.samples.data(), buffer.samples.size(),
-                                                     buffer.size.width, buffer.size.height,
-                                                     buffer.bands, VIPS_FORMAT_UCHAR);
+VImage to_vips(const Raster& rgb) {
+  VipsImage* image =
+      vips_image_new_from_memory_copy(rgb.data(), rgb.byte_size(), static_cast<int>(rgb.width()),
+                                      static_cast<int>(rgb.height()), 3, VIPS_FORMAT_UCHAR);
   if (!image) throw vips::VError();
   return VImage(image).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-PixelBuffer to_buffer(const VImage& image) {
-  PixelBuffer buffer{{image.width(), image.height()}, image.bands(), {}};
-  size_t size = 0;
+Raster to_raster(const VImage& image) {
+  Raster rgb(static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()));
+  std::size_t size = 0;
   auto* data = static_cast<std::uint8_t*>(image.write_to_memory(&size));
-  buffer.samples.assign(data, data + size);
+  std::copy_n(data, std::min(size, rgb.byte_size()), rgb.data());
   g_free(data);
-  return buffer;
+  return rgb;
 }
 
 // Feeds every row of `image` to the resamplers, top to bottom, a strip at a time.
@@ -79,9 +83,10 @@ std::variant<PhotoImages, std::string> make_photo_images(const std::string& path
     stream_rows(rgb, {detection ? &*detection : nullptr, &thumbnail});
 
     if (detection) {
-      images.detection = to_buffer(turn_upright(to_vips(detection->result()), photo.orientation));
+      images.detection =
+          to_raster(turn_upright(to_vips(resampled_rgb(*detection)), photo.orientation));
     }
-    images.thumbnail = turn_upright(to_vips(thumbnail.result()), photo.orientation);
+    images.thumbnail = turn_upright(to_vips(resampled_rgb(thumbnail)), photo.orientation);
     return images;
   } catch (const vips::VError& e) {
     return "decode " + path + ": " + vips_failure_text(e);

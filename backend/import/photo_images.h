@@ -5,6 +5,7 @@
 
 #include <vips/vips8>
 
+#include "base/raster.h"
 #include "import/box_fit.h"
 
 namespace tavolux {
@@ -15,7 +16,7 @@ constexpr PixelSize thumbnail_box{320, 320};
 // The small upright images made from one photo in a single pass over its pixels.
 struct PhotoImages {
   PixelSize full_size;     // upright size of the photo
-  PixelBuffer detection;   // 8-bit RGB fitted into detection_box; empty unless asked for
+  Raster detection;        // 8-bit RGB fitted into detection_box; empty unless asked for
   vips::VImage thumbnail;  // 8-bit RGB fitted into thumbnail_box
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/reply.h"
+#include "commands/reply.h"
 
 namespace tavolux {
 

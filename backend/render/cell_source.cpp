@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "import/decode_oriented.h"
-#include "import/stored_photo.h"
-#include "render/base64.h"
+#include "base/base64.h"
+#include "base/vips_runtime.h"
+#include "photo/decode_oriented.h"
+#include "photo/stored_photo.h"
 
 namespace tavolux {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "render/raster.h"
+#include "base/raster.h"
 
 namespace tavolux {
 

@@ -10,8 +10,9 @@
 #include <thread>
 #include <unordered_map>
 
-#include "import/available_parallelism.h"
-#include "import/decode_oriented.h"
+#include "base/available_parallelism.h"
+#include "base/vips_runtime.h"
+#include "photo/decode_oriented.h"
 #include "render/cell_geometry.h"
 #include "render/render_cell.h"
 

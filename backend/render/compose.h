@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/raster.h"
+#include "commands/event_emitter.h"
 #include "render/export_spec.h"
-#include "render/raster.h"
-#include "shell/event_emitter.h"
 
 namespace tavolux {
 

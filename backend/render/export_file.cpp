@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "storage/file_io.h"
+#include "base/file_io.h"
 
 namespace tavolux {
 

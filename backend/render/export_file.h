@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "render/byte_sink.h"
-#include "storage/replacing_file.h"
+#include "base/byte_sink.h"
+#include "base/replacing_file.h"
 
 namespace tavolux {
 

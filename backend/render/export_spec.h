@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/arguments.h"
+#include "commands/arguments.h"
 
 namespace tavolux {
 

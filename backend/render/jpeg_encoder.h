@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "render/byte_sink.h"
-#include "render/raster.h"
+#include "base/byte_sink.h"
+#include "base/raster.h"
 
 namespace tavolux {
 

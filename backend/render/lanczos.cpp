@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "render/raster.h"
+#include "base/raster.h"
 
 namespace tavolux {
 namespace {

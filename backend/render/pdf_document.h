@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/reply.h"
+#include "commands/reply.h"
 
 namespace tavolux {
 

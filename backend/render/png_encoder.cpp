@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "import/available_parallelism.h"
+#include "base/available_parallelism.h"
 
 namespace tavolux {
 namespace {

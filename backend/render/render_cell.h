@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "base/raster.h"
 #include "render/cell_source.h"
 #include "render/export_spec.h"
 #include "render/lanczos.h"
-#include "render/raster.h"
 
 namespace tavolux {
 

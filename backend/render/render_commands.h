@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tavolux {
 

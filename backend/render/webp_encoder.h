@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "render/byte_sink.h"
-#include "render/raster.h"
+#include "base/byte_sink.h"
+#include "base/raster.h"
 
 namespace tavolux {
 

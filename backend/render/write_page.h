@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/raster.h"
+#include "base/raster.h"
 
 namespace tavolux {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "storage/file_io.h"
-#include "storage/replacing_file.h"
+#include "base/file_io.h"
+#include "base/replacing_file.h"
 #include "storage/utf8_check.h"
 
 namespace tavolux {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tavolux {
 

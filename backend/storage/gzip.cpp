@@ -27,7 +27,7 @@ void put_le32(std::array<std::uint8_t, 8>& out, std::size_t at, std::uint32_t va
 
 }  // namespace
 
-GzipWriter::GzipWriter(ByteSink sink) : sink_(std::move(sink)), buffer_(chunk_size) {
+GzipWriter::GzipWriter(ByteSink& sink) : sink_(sink), buffer_(chunk_size) {
   ready_ = deflateInit2(&stream_, compression_level, Z_DEFLATED, raw_deflate_window_bits, 8,
                         Z_DEFAULT_STRATEGY) == Z_OK;
   crc_ = crc32_z(0, nullptr, 0);
@@ -46,7 +46,7 @@ std::string GzipWriter::drain(int flush) {
     if (code == Z_STREAM_ERROR) return zlib_failure(stream_, code);
     std::size_t produced = buffer_.size() - stream_.avail_out;
     if (produced > 0) {
-      if (std::string failure = sink_({buffer_.data(), produced}); !failure.empty()) {
+      if (std::string failure = sink_.write({buffer_.data(), produced}); !failure.empty()) {
         return failure;
       }
     }
@@ -56,7 +56,7 @@ std::string GzipWriter::drain(int flush) {
 
 std::string GzipWriter::compress(std::string_view text) {
   if (!ready_) return zlib_failure(stream_, Z_MEM_ERROR);
-  if (std::string failure = sink_(gzip_header); !failure.empty()) return failure;
+  if (std::string failure = sink_.write(gzip_header); !failure.empty()) return failure;
   const auto* bytes = reinterpret_cast<const Bytef*>(text.data());
   crc_ = crc32_z(crc_, bytes, text.size());
   size_ = static_cast<std::uint32_t>(text.size());  // the trailer keeps the length mod 2^32
@@ -73,7 +73,7 @@ std::string GzipWriter::finish() {
   std::array<std::uint8_t, 8> trailer{};
   put_le32(trailer, 0, static_cast<std::uint32_t>(crc_));
   put_le32(trailer, 4, size_);
-  return sink_(trailer);
+  return sink_.write(trailer);
 }
 
 std::string gunzip_first_member(std::string_view bytes, std::string& text) {

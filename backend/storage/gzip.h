@@ -3,23 +3,20 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tavolux {
+#include "base/byte_sink.h"
 
-// Takes bytes and returns the description of a failure, or an empty string.
-using ByteSink = std::function<std::string(std::span<const std::uint8_t>)>;
+namespace tavolux {
 
 // Writes one gzip member (fixed header without name or time, raw deflate at level 6, CRC-32 and
 // length trailer) in two steps, so that a caller can tell a failure while compressing from one
 // while finishing. Each step returns the sink's or the compressor's failure, or "".
 class GzipWriter {
  public:
-  explicit GzipWriter(ByteSink sink);
+  explicit GzipWriter(ByteSink& sink);
   ~GzipWriter();
   GzipWriter(const GzipWriter&) = delete;
   GzipWriter& operator=(const GzipWriter&) = delete;
@@ -32,7 +29,7 @@ class GzipWriter {
  private:
   std::string drain(int flush);
 
-  ByteSink sink_;
+  ByteSink& sink_;
   z_stream stream_{};
   bool ready_ = false;
   std::vector<std::uint8_t> buffer_;

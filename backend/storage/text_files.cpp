@@ -1,8 +1,8 @@
 #include "storage/text_files.h"
 
-#include "storage/file_io.h"
+#include "base/file_io.h"
+#include "base/replacing_file.h"
 #include "storage/gzip.h"
-#include "storage/replacing_file.h"
 #include "storage/utf8_check.h"
 
 namespace tavolux {
@@ -37,7 +37,7 @@ Reply save_text(const std::string& path, const std::string& contents) {
   if (std::string failure = file.open(path); !failure.empty()) {
     return Reply::error("create " + path + ": " + failure);
   }
-  GzipWriter gzip([&file](std::span<const std::uint8_t> bytes) { return file.write(bytes); });
+  GzipWriter gzip(file);
   if (std::string failure = gzip.compress(contents); !failure.empty()) {
     return Reply::error("compress " + path + ": " + failure);
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/reply.h"
+#include "commands/reply.h"
 
 namespace tavolux {
 

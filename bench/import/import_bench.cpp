@@ -20,10 +20,11 @@
 
 #include <glib.h>
 
-#include "import/decode_oriented.h"
+#include "base/vips_runtime.h"
 #include "import/face_detector.h"
 #include "import/load_images.h"
 #include "import/photo_images.h"
+#include "photo/decode_oriented.h"
 
 namespace fs = std::filesystem;
 using namespace tavolux;

@@ -7,7 +7,8 @@
 
 #include <vips/vips8>
 
-#include "import/decode_oriented.h"
+#include "base/vips_runtime.h"
+#include "photo/decode_oriented.h"
 
 namespace tavolux::bench {
 

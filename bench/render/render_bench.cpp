@@ -17,10 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/available_parallelism.h"
+#include "base/byte_sink.h"
+#include "base/vips_runtime.h"
 #include "bench_layout.h"
-#include "import/available_parallelism.h"
-#include "import/decode_oriented.h"
-#include "render/byte_sink.h"
+#include "photo/decode_oriented.h"
 #include "render/cell_geometry.h"
 #include "render/cell_source.h"
 #include "render/compose.h"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
+#include "commands/command_layer.h"
 #include "file_bytes.h"
-#include "shell/command_layer.h"
 #include "temp_dir.h"
 #include "window_stand_ins.h"
 

@@ -57,8 +57,9 @@ TEST_F(ExpandImagePathsTest, AcceptsTheImageExtensionsInAnyLetterCase) {
       {"a.BMP", true},     {"a.webp", true},
       {"a.Tif", true},     {"a.tiff", true},
       {"a.AVIF", true},    {"..png", true},
-      {"a.jpe", false},    {"a.heic", false},
-      {"a.jfif", false},   {"archive.tar.gz", false},
+      {"a.jpe", true},     {"a.HEIC", true},  // phones' photos
+      {"a.heif", true},    {"a.Jfif", true},
+      {"a.dib", false},    {"archive.tar.gz", false},
       {".png", false},     {"png", false},
       {"a.", false},       {"a.jpg.txt", false},
       {"a.txt.jpg", true}, {"a.jp\xFF", false},  // not UTF-8

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/command_table.h"
+#include "base/vips_runtime.h"
+#include "commands/command_layer.h"
 #include "file_bytes.h"
-#include "import/decode_oriented.h"
-#include "import/stored_photo.h"
-#include "shell/command_layer.h"
+#include "photo/decode_oriented.h"
+#include "photo/stored_photo.h"
 #include "temp_dir.h"
 #include "test_images.h"
 #include "window_stand_ins.h"

@@ -1,4 +1,5 @@
-#include "import/decode_oriented.h"
+#include "photo/decode_oriented.h"
+#include "base/vips_runtime.h"
 
 #include <gtest/gtest.h>
 

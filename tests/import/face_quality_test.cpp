@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "import/decode_oriented.h"
+#include "base/vips_runtime.h"
 #include "import/load_one.h"
+#include "photo/decode_oriented.h"
 #include "temp_dir.h"
 #include "test_images.h"
 

@@ -1,16 +1,19 @@
 #include "import/load_images.h"
+#include "app/command_table.h"
+#include "base/vips_runtime.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <set>
 
+#include "base/available_parallelism.h"
+#include "commands/command_layer.h"
 #include "file_bytes.h"
-#include "import/available_parallelism.h"
-#include "import/decode_oriented.h"
 #include "import/import_commands.h"
-#include "shell/command_layer.h"
+#include "photo/decode_oriented.h"
 #include "temp_dir.h"
 #include "test_images.h"
 #include "window_stand_ins.h"
@@ -46,6 +49,31 @@ class LoadImagesTest : public ::testing::Test {
   test::RecordingEvents events;
   CommandLayer layer{{load_images_command(no_detector)}, CommandContext{events, test::no_data_dir}};
 };
+
+// A phone's photo folder holds HEIC files: "Add folder" finds them and each loads at its size.
+TEST_F(LoadImagesTest, FolderOfHeicPhotosIsFoundAndLoaded) {
+  const std::pair<std::string, int> photos[] = {{"DCIM/100APPLE/IMG_0001.HEIC", 40},
+                                                {"DCIM/100APPLE/IMG_0002.heic", 50},
+                                                {"DCIM/IMG_0003.HEIF", 60},
+                                                {"DCIM/IMG_0004.heif", 70}};
+  for (const auto& [name, width] : photos) {
+    std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+    test::solid(width, 30, {200, 40, 40}).heifsave(dir.file(name).c_str());
+  }
+  CommandLayer commands{all_commands(), CommandContext{events, test::no_data_dir}};
+  Reply found =
+      commands.call_and_wait("expand_image_paths", Json{{"paths", std::vector{dir.file("DCIM")}}});
+  ASSERT_FALSE(found.is_error()) << found.error_message();
+  std::vector<std::string> paths = found.json().get<std::vector<std::string>>();
+  ASSERT_EQ(paths.size(), std::size(photos));
+
+  Json outcome = call(paths);
+  EXPECT_TRUE(outcome["errors"].empty()) << outcome["errors"].dump();
+  std::multiset<int> widths, expected_widths;
+  for (const Json& photo : outcome["loaded"]) widths.insert(photo["width"].get<int>());
+  for (const auto& [name, width] : photos) expected_widths.insert(width);
+  EXPECT_EQ(widths, expected_widths);
+}
 
 TEST_F(LoadImagesTest, EmptyListRepliesAtOnceWithoutEvents) {
   Json outcome = call({});

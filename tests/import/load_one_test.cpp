@@ -1,9 +1,10 @@
 #include "import/load_one.h"
+#include "base/vips_runtime.h"
 
 #include <gtest/gtest.h>
 
-#include "import/decode_oriented.h"
 #include "import/photo_images.h"
+#include "photo/decode_oriented.h"
 #include "temp_dir.h"
 #include "test_images.h"
 
@@ -54,8 +55,9 @@ TEST_F(LoadOneTest, MeasuresUprightAndFitsDetectionImageAndThumbnail) {
     auto images = make_photo_images(path, true);
     ASSERT_TRUE(std::holds_alternative<PhotoImages>(images));
     const auto& detection = std::get<PhotoImages>(images).detection;
-    EXPECT_EQ(detection.size, c.detection);
-    EXPECT_EQ(detection.bands, 3);
+    EXPECT_EQ(
+        (PixelSize{static_cast<int>(detection.width()), static_cast<int>(detection.height())}),
+        c.detection);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "render/compose.h"
+#include "base/vips_runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <vips/vips8>
 
 #include "file_bytes.h"
-#include "import/decode_oriented.h"
+#include "photo/decode_oriented.h"
 #include "render_test_support.h"
 #include "temp_dir.h"
 

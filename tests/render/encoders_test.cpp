@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "render/byte_sink.h"
+#include "base/byte_sink.h"
 #include "render/jpeg_encoder.h"
 #include "render/pdf_document.h"
 #include "render/png_encoder.h"

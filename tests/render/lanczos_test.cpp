@@ -1,10 +1,11 @@
 #include "render/lanczos.h"
+#include "base/vips_runtime.h"
 
 #include <gtest/gtest.h>
 
 #include <vips/vips8>
 
-#include "import/decode_oriented.h"
+#include "photo/decode_oriented.h"
 #include "render_test_support.h"
 
 namespace tavolux {

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "app/command_table.h"
+#include "base/vips_runtime.h"
 #include "file_bytes.h"
-#include "import/decode_oriented.h"
+#include "photo/decode_oriented.h"
 
 namespace tavolux::test {
 

@@ -6,8 +6,8 @@
 
 #include <vips/vips8>
 
-#include "render/raster.h"
-#include "shell/command_layer.h"
+#include "base/raster.h"
+#include "commands/command_layer.h"
 #include "window_stand_ins.h"
 
 namespace tavolux::test {

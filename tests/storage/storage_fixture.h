@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/command_table.h"
+#include "commands/command_layer.h"
 #include "file_bytes.h"
 #include "file_size_limit.h"
-#include "shell/command_layer.h"
 #include "temp_dir.h"
 #include "window_stand_ins.h"
 

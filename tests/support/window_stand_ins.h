@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/event_emitter.h"
+#include "commands/event_emitter.h"
 
 namespace tavolux::test {
 

@@ -1,0 +1,92 @@
+#include "app_context.h"
+
+#include <gio/gio.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/command_table.h"
+#include "app_config.h"
+#include "fatal.h"
+
+namespace tavolux::gtk {
+
+AppContext::AppContext() = default;
+
+AppContext::~AppContext() {
+  if (icon_png) g_bytes_unref(icon_png);
+}
+
+std::string app_data_dir(std::string& error) {
+  const char* base = g_get_user_data_dir();
+  if (!base || !*base) {
+    error = "locate data directory: the desktop names no per-user data directory";
+    return {};
+  }
+  gchar* dir = g_build_filename(base, kAppId, nullptr);
+  std::string out = dir;
+  g_free(dir);
+  return out;
+}
+
+namespace {
+
+GBytes* lookup_resource(const std::string& path) {
+  GError* error = nullptr;
+  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
+  if (!bytes) {
+    std::string message = path + ": " + error->message;
+    g_error_free(error);
+    throw std::runtime_error(message);
+  }
+  return bytes;
+}
+
+std::unique_ptr<AppContext> assemble() {
+  auto context = std::make_unique<AppContext>();
+  context->icon_png = lookup_resource(kIconResource);
+  g_bytes_unref(lookup_resource(std::string(kPageResourcePrefix) + "/index.html"));
+  context->commands =
+      std::make_unique<CommandLayer>(all_commands(), CommandContext{context->events, app_data_dir});
+  return context;
+}
+
+struct BuildJob {
+  std::unique_ptr<AppContext> context;
+  std::string error;
+};
+
+void* build_thread(void* data) {
+  auto* job = static_cast<BuildJob*>(data);
+  try {
+    job->context = assemble();
+  } catch (const std::exception& e) {
+    job->error = e.what();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<AppContext> build_app_context() {
+  BuildJob job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 8u << 20);
+  pthread_t thread;
+  int failed = pthread_create(&thread, &attributes, build_thread, &job);
+  pthread_attr_destroy(&attributes);
+  if (failed) fatal("unable to create thread with 8MiB stack");
+  pthread_join(thread, nullptr);
+  if (!job.context) {
+    std::fprintf(stderr, "tavolux: the generated application context failed during creation: %s\n",
+                 job.error.c_str());
+    std::fflush(nullptr);
+    _exit(101);
+  }
+  return std::move(job.context);
+}
+
+}  // namespace tavolux::gtk

@@ -1,0 +1,41 @@
+#include "base/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace tavolux {
+
+std::string system_error_text(int error_number) {
+  return std::generic_category().message(error_number);
+}
+
+bool is_cut_short(const std::filesystem::path& path) {
+  return path.native().find('\0') != std::string::npos;
+}
+
+int read_whole_file(const std::filesystem::path& path, std::string& bytes) {
+  if (is_cut_short(path)) return EINVAL;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  bytes.clear();
+  char buffer[1 << 16];
+  int failure = 0;
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      failure = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  return failure;
+}
+
+}  // namespace tavolux

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/raster.h"
+#include "import/box_fit.h"
+
+namespace tavolux {
+
+// Resamples a stream of rows to another size by area averaging: every output pixel is the mean of
+// the input area under its footprint, counting fractions of pixels where the footprint cuts them
+// (so enlarging repeats pixels and blends only across their borders). Rows go in top to bottom.
+class AreaResampler {
+ public:
+  AreaResampler(PixelSize input, PixelSize output, int bands);
+
+  void add_row(const std::uint8_t* row);
+  // Writes the output (width × height × bands samples) to `out`; valid once every input row has
+  // been added.
+  void write(std::uint8_t* out) const;
+  PixelSize output_size() const { return output_; }
+  int bands() const { return bands_; }
+
+ private:
+  struct Share {
+    int index;  // input pixel (across) or output row (down)
+    float weight;
+  };
+  static std::vector<std::vector<Share>> shares(int input, int output);
+
+  PixelSize input_, output_;
+  int bands_;
+  std::vector<std::vector<Share>> column_shares_;  // per output column: input columns
+  std::vector<std::vector<Share>> row_shares_;     // per input row: output rows
+  std::vector<float> reduced_row_;
+  std::vector<float> sums_;
+  int next_row_ = 0;
+};
+
+// The output of a three-band resampler as an RGB picture.
+Raster resampled_rgb(const AreaResampler& resampler);
+
+}  // namespace tavolux

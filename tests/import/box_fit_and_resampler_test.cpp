@@ -1,0 +1,86 @@
+#include "import/area_resampler.h"
+#include "import/box_fit.h"
+
+#include <gtest/gtest.h>
+
+namespace tavolux {
+namespace {
+
+TEST(FitIntoBox, KeepsProportionsRoundsHalfAwayAndNeverDropsBelowOnePixel) {
+  struct Case {
+    PixelSize image, box, fitted;
+  };
+  const Case cases[] = {
+      {{3000, 4000}, {640, 640}, {480, 640}},  // upright portrait photo
+      {{3000, 4000}, {320, 320}, {240, 320}},
+      {{200, 100}, {640, 640}, {640, 320}},  // small images are enlarged
+      {{200, 100}, {320, 320}, {320, 160}},
+      {{5000, 10}, {640, 640}, {640, 1}},  // 1.28 rounds to 1
+      {{10, 5000}, {320, 320}, {1, 320}},
+      {{5000, 1}, {640, 640}, {640, 1}},  // 0.128 would round to 0
+      {{1, 1}, {320, 320}, {320, 320}},
+      {{1000, 5}, {640, 640}, {640, 3}},    // 3.2
+      {{1000, 39}, {320, 320}, {320, 12}},  // 12.48
+      {{800, 5}, {320, 320}, {320, 2}},     // exactly 2.0
+      {{1600, 25}, {320, 320}, {320, 5}},   // exactly 5.0
+      {{640, 3}, {320, 320}, {320, 2}},     // 1.5 rounds away from zero
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fit_into_box(c.image, c.box), c.fitted)
+        << c.image.width << "x" << c.image.height << " into " << c.box.width;
+  }
+}
+
+// Resamples one row (or, transposed, one column) of grey values.
+std::vector<int> resample_line(const std::vector<std::uint8_t>& line, int output, bool column) {
+  int n = static_cast<int>(line.size());
+  PixelSize in = column ? PixelSize{1, n} : PixelSize{n, 1};
+  PixelSize out = column ? PixelSize{1, output} : PixelSize{output, 1};
+  AreaResampler resampler(in, out, 1);
+  if (column) {
+    for (auto value : line) resampler.add_row(&value);
+  } else {
+    resampler.add_row(line.data());
+  }
+  EXPECT_EQ(resampler.output_size(), out);
+  std::vector<std::uint8_t> result(static_cast<std::size_t>(output));
+  resampler.write(result.data());
+  return {result.begin(), result.end()};
+}
+
+TEST(AreaResampler, AveragesTheAreaUnderEachOutputPixelAcrossAndDown) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> input;
+    int output;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"whole pixels", {10, 20, 30, 50}, 2, {15, 40}},
+      // Footprint 1.5: the middle pixel is shared half and half.
+      {"fractional footprints", {0, 90, 180}, 2, {30, 150}},
+      // Enlarging: footprints of 2/3 pixel; the middle one straddles the border.
+      {"enlarging", {0, 90}, 3, {0, 45, 90}},
+      {"same size", {7, 8, 9}, 3, {7, 8, 9}},
+      {"to one pixel", {0, 255, 255, 0, 0}, 1, {102}},
+  };
+  for (const auto& c : cases) {
+    for (bool column : {false, true}) {
+      EXPECT_EQ(resample_line(c.input, c.output, column), c.expected)
+          << c.what << (column ? " (down)" : " (across)");
+    }
+  }
+}
+
+TEST(AreaResampler, KeepsBandsApart) {
+  // Two RGB pixels averaged into one: each band on its own.
+  std::vector<std::uint8_t> row = {255, 0, 10, 0, 255, 30};
+  AreaResampler resampler({2, 1}, {1, 1}, 3);
+  resampler.add_row(row.data());
+  std::vector<std::uint8_t> result(3);
+  resampler.write(result.data());
+  EXPECT_EQ(result, (std::vector<std::uint8_t>{128, 128, 20}));
+}
+
+}  // namespace
+}  // namespace tavolux
