@@ -3,9 +3,10 @@ import { offerEditorToAutomation } from './editor/frame/automation';
 import EditorFrame from './editor/frame/EditorFrame.vue';
 import './editor/frame/theme.css';
 import { reportUncaughtErrorsInBanner } from './editor/frame/uncaught-errors';
-import { followSystemTheme } from './platform';
+import { followSystemTheme, openLinksInBrowser } from './platform';
 
 followSystemTheme();
+openLinksInBrowser();
 const app = createApp(EditorFrame);
 // Until the editor is on screen a failure belongs on the start-up error screen, also one inside
 // Vue, which would otherwise only reach the console.

@@ -67,6 +67,13 @@ describe('invoke over the message handler', () => {
     await expect(bridge.invoke('read_autosave')).rejects.toBe('read autosave: Permission denied');
   });
 
+  it('passes a command the table lacks to the program, which rejects it', async () => {
+    const posted = fakeNative(() => Promise.reject('unknown command "no_such_command"'));
+    const call = (bridge.invoke as (command: string) => Promise<unknown>)('no_such_command');
+    await expect(call).rejects.toBe('unknown command "no_such_command"');
+    expect(posted[0].message).toEqual({ command: 'no_such_command', args: {} });
+  });
+
   it('rejects with a message when the page runs outside the program', async () => {
     await expect(bridge.invoke('read_autosave')).rejects.toBeTypeOf('string');
   });

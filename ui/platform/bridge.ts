@@ -76,6 +76,16 @@ async function postForBytes(command: string, args: object): Promise<unknown> {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+/**
+ * Scripts outside the type checker (the test build's WebDriver scripts) may name any command; one
+ * the table lacks goes to the program like any other, which answers with its own rejection.
+ */
+function repliesWithBytes(command: string): boolean {
+  return (
+    Object.hasOwn(COMMAND_TABLE, command) && COMMAND_TABLE[command as CommandName].reply === 'bytes'
+  );
+}
+
 /** Commands without arguments may be called without an argument object. */
 type ArgsParameter<C extends CommandName> = keyof CommandArgs<C> extends never
   ? [args?: CommandArgs<C>]
@@ -90,10 +100,9 @@ export function invoke<C extends CommandName>(
   command: C,
   ...[args = {}]: ArgsParameter<C>
 ): Promise<CommandResult<C>> {
-  const reply =
-    COMMAND_TABLE[command].reply === 'bytes'
-      ? postForBytes(command, args)
-      : post('tavolux', { command, args });
+  const reply = repliesWithBytes(command)
+    ? postForBytes(command, args)
+    : post('tavolux', { command, args });
   return reply as Promise<CommandResult<C>>;
 }
 

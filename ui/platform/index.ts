@@ -2,3 +2,4 @@
 // dialogs and the records that travel with them from here.
 export * from './contract';
 export * from './bridge';
+export { openLinksInBrowser } from './link-opener';

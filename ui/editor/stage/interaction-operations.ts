@@ -26,9 +26,6 @@ export const VIEW_ZOOM_WHEEL_STEP = 1.15;
 /** The cell menu stays this far inside the window's right and bottom edges, CSS px. */
 export const MENU_ROOM = { width: 210, height: 330 } as const;
 
-/** The data type under which tray cards carry their photo's id. */
-export const PHOTO_ID_TYPE = 'text/photo-id';
-
 export type GestureMode = 'pan' | 'move';
 
 interface PanSnapshot {

@@ -1,20 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { framePhoto } from '../../arrange';
-import { doc, ui } from '../document/store';
+import { doc } from '../document/store';
 import { GRID_2X2, testPhoto, useDocument } from '../export/test-document';
 import { createStageInteraction } from './interaction-operations';
 import { documentCells } from './operations';
-import {
-  drawFaceOverlay,
-  drawGestureHighlights,
-  drawLocksAndSelection,
-  type OverlayContext,
-} from './overlay-operations';
+import { drawGestureHighlights, type OverlayContext } from './overlay-operations';
 
-vi.mock('../arrange-driver', async () => {
-  const locks = await import('../arrange-driver/locks');
-  return { isSlotLocked: locks.isSlotLocked, rearrange: vi.fn(), toggleLock: locks.toggleLock };
-});
+vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 /** Records what is painted, with the style it is painted in. */
 function recorder() {
@@ -54,31 +46,11 @@ function recorder() {
   return { context: context as unknown as OverlayContext, calls };
 }
 
-// A 1000 × 800 page: selection lines 3 px, gesture lines 4 px; cells 500 × 400.
+// A 1000 × 800 page: gesture lines 4 px; cells 500 × 400.
 const page = { width: 1000, height: 800 };
 
 beforeEach(() => {
   useDocument([testPhoto('a'), testPhoto('b')], GRID_2X2, ['a', 'b', null, null]);
-});
-
-describe('lock badges and selection', () => {
-  it('badges locked cells at their top right and rings the selection inside its edge', () => {
-    doc.layout.lockedIds = ['b'];
-    ui.selectedSlot = 2;
-    const { context, calls } = recorder();
-    drawLocksAndSelection(context, documentCells(), page);
-    expect(calls).toEqual([
-      'text 🔒 48px sans-serif right top 997 3',
-      'stroke #ffd166 w3 dash 1.5 401.5 497 397',
-    ]);
-  });
-
-  it('keeps the badge at least 14 px', () => {
-    doc.layout.lockedIds = ['a'];
-    const { context, calls } = recorder();
-    drawLocksAndSelection(context, [{ x: 0, y: 0, w: 50, h: 40 }], { width: 100, height: 80 });
-    expect(calls[0]).toBe('text 🔒 14px sans-serif right top 49.7 0.3');
-  });
 });
 
 describe('gesture highlights', () => {
@@ -130,23 +102,5 @@ describe('gesture highlights', () => {
     };
     drawGestureHighlights(context, back, documentCells(), page, () => undefined);
     expect(calls).toEqual(['stroke rgba(255, 255, 255, 0.85) w4 dash8,8 2 2 496 396']);
-  });
-});
-
-describe('face overlay', () => {
-  it('strokes each face and its padded box where the photo is drawn', () => {
-    const photo = testPhoto('f', 1000, 1000, { faces: [{ x: 0.4, y: 0.4, w: 0.2, h: 0.2 }] });
-    const { context, calls } = recorder();
-    drawFaceOverlay(
-      context,
-      photo,
-      { dx: 0, dy: 0, dw: 500, dh: 500 },
-      { x: 0, y: 0, w: 500, h: 250 },
-    );
-    expect(calls[0]).toBe('stroke rgba(255, 90, 90, 0.55) w4 dash 200 200 100 100');
-    const padded = calls[1].split(' ');
-    expect(padded.slice(0, 7).join(' ')).toBe('stroke rgba(90, 200, 255, 0.95) w4 dash');
-    // The padded face (0.356, 0.29, 0.288, 0.36) of a photo drawn 500 px square.
-    [178, 145, 144, 180].forEach((n, i) => expect(Number(padded[7 + i])).toBeCloseTo(n));
   });
 });

@@ -1,0 +1,15 @@
+// The choices the Centrepiece panel offers for the box's text.
+import type { FontFamily, TextAlign } from '../document/types';
+
+export const FONT_CHOICES: readonly { label: string; value: FontFamily }[] = [
+  { label: 'Sans serif', value: 'sans-serif' },
+  { label: 'Serif', value: 'serif' },
+  { label: 'Monospace', value: 'monospace' },
+  { label: 'Cursive', value: 'cursive' },
+];
+
+export const ALIGN_CHOICES: readonly { label: string; value: TextAlign }[] = [
+  { label: 'Left', value: 'left' },
+  { label: 'Centre', value: 'center' },
+  { label: 'Right', value: 'right' },
+];
