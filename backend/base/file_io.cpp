@@ -1,9 +1,11 @@
 #include "base/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace tavolux {
@@ -16,15 +18,27 @@ bool is_cut_short(const std::filesystem::path& path) {
   return path.native().find('\0') != std::string::npos;
 }
 
-int read_whole_file(const std::filesystem::path& path, std::string& bytes) {
+int read_whole_file(const std::filesystem::path& path, std::string& bytes, std::size_t max_bytes) {
   if (is_cut_short(path)) return EINVAL;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   bytes.clear();
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
+    ::close(fd);
+    return EFBIG;
+  }
   char buffer[1 << 16];
   int failure = 0;
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0 && bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
+      // A file that grows while it is read, or a device without a size.
+      failure = EFBIG;
+      bytes.clear();
+      break;
+    }
     if (got > 0) {
       bytes.append(buffer, static_cast<std::size_t>(got));
     } else if (got == 0) {
