@@ -6,12 +6,16 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
+#include <cstring>
+#include <string>
 
 namespace tavolux {
 
 std::string system_error_text(int error_number) {
-  return std::generic_category().message(error_number);
+  // The English description: strerror follows the user's language, and the program's messages
+  // are English.
+  const char* text = strerrordesc_np(error_number);
+  return text ? text : "error " + std::to_string(error_number);
 }
 
 bool is_cut_short(const std::filesystem::path& path) {
