@@ -71,7 +71,8 @@ export function renderStage(
       centerpiece: toRaw(raw.centerpiece),
       selectedSlot: ui.selectedSlot,
       showFaces: ui.showFaces,
-      image: (id) => images.loaded(id),
+      pixelScale: geometry.drawScale,
+      image: (id, width, height) => images.scaled(id, width, height),
     }) ?? [];
   if (ui.selectedSlot !== null && !cells[ui.selectedSlot]) ui.selectedSlot = null;
   return { cells, scale: geometry.scale };
