@@ -21,6 +21,10 @@ function recordingContext() {
     fillText: (text: string, x: number, y: number) =>
       calls.push(['fillText', text, context.font, context.textAlign, context.textBaseline, x, y]),
     rect: (...a: number[]) => calls.push(['clipRect', ...a]),
+    moveTo: (...a: number[]) => calls.push(['moveTo', ...a]),
+    fill: () => calls.push(['fill', context.fillStyle]),
+    arcTo: () => {},
+    closePath: () => {},
     save: () => {},
     restore: () => {},
     beginPath: () => {},
@@ -76,21 +80,49 @@ function scene(layout: Partial<LayoutState>, extra: Partial<StageScene> = {}): S
     centerpiece: null,
     selectedSlot: null,
     showFaces: false,
-    image: (id) => (id === 'a' ? ('image-a' as unknown as CanvasImageSource) : undefined),
+    pixelScale: 0.5,
+    image: (id) =>
+      id === 'a'
+        ? { source: 'image-a' as unknown as CanvasImageSource, width: 300, height: 200 }
+        : undefined,
     ...extra,
   };
 }
 
 describe('drawStage', () => {
+  it('asks for the thumbnail at the size the photo covers on the screen', () => {
+    const asked: number[][] = [];
+    const { context } = recordingContext();
+    drawStage(
+      context,
+      scene({ assignment: ['a', 'b'] }, { image: (_, w, h) => void asked.push([w, h]) }),
+    );
+    expect(asked).toEqual([
+      [375, 250],
+      [375, 250],
+    ]);
+  });
+
+  it('draws a photo letterboxed in its cell whole', () => {
+    const { context, calls } = recordingContext();
+    drawStage(context, scene({ assignment: ['a', null] }, { fit: 'contain' }));
+    const [name, image, ...numbers] = calls[1] as [string, string, ...number[]];
+    expect([name, image]).toEqual(['drawImage', 'image-a']);
+    [0, 0, 300, 200, 0, 500 / 6, 500, 1000 / 3].forEach((n, i) =>
+      expect(numbers[i]).toBeCloseTo(n, 9),
+    );
+  });
+
   it('fills the page, draws loaded photos framed in their cells and grey cells for the rest', () => {
     const { context, calls } = recordingContext();
     const cells = drawStage(context, scene({ assignment: ['a', 'b'] }));
     const left = { x: 0, y: 0, w: 500, h: 500 };
-    const { dx, dy, dw, dh } = framePhoto(photo('a'), left, 'smart');
+    // The 3:2 photo covers the square cell: 750 × 500 from x = -125, so the middle
+    // 200 × 200 of its 300 × 200 thumbnail fills the cell.
+    expect(framePhoto(photo('a'), left, 'smart')).toEqual({ dx: -125, dy: 0, dw: 750, dh: 500 });
     expect(calls).toEqual([
       ['fillRect', '#ffffff', 0, 0, 1000, 500],
-      ['clipRect', 0, 0, 500, 500],
-      ['drawImage', 'image-a', dx, dy, dw, dh],
+      ['drawImage', 'image-a', 50, 0, 200, 200, 0, 0, 500, 500],
       ['fillRect', '#3a3f48', 500, 0, 500, 500], // "b" has not loaded
     ]);
     expect(cells).toEqual([left, { x: 500, y: 0, w: 500, h: 500 }]);
@@ -120,8 +152,12 @@ describe('drawStage', () => {
       context,
       scene({ plan, assignment: [''] }, { centerpiece: { ...defaultBox(), bg: '#123456' } }),
     );
-    // Centre 0.4 of the page at aspect 2: 400 × 200, centred.
-    expect(calls[1]).toEqual(['fillRect', '#123456', 300, 150, 400, 200]);
+    // Centre 0.4 of the page at aspect 2: 400 × 200 at (300, 150), its corners rounded by
+    // 4 % of the shorter side.
+    expect(calls.slice(1)).toEqual([
+      ['moveTo', 308, 150],
+      ['fill', '#123456'],
+    ]);
   });
 
   it('strokes face boxes and their padded boxes inside the photo when asked', () => {

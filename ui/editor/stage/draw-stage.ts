@@ -4,7 +4,8 @@
 import { framePhoto, padFace, planRects, type Cell, type Rect } from '../../arrange';
 import type { PixelSize } from '../document/page-geometry';
 import type { Centerpiece, DocPhoto, FitMode, LayoutState } from '../document/types';
-import { drawCentreBox } from './centre-box';
+import { drawBox } from '../centrepiece/draw-box';
+import type { ScaledImage } from './image-cache';
 
 export const MISSING_PHOTO_COLOUR = '#3a3f48';
 const FACE_COLOUR = 'rgba(255, 90, 90, 0.55)';
@@ -26,8 +27,15 @@ export interface StageScene {
   centerpiece: Centerpiece | null;
   selectedSlot: number | null;
   showFaces: boolean;
-  /** The photo's loaded thumbnail, if it has one. */
-  image: (id: string) => CanvasImageSource | undefined;
+  /** Device pixels per page pixel. */
+  pixelScale: number;
+  /**
+   * The photo's loaded thumbnail, in a copy of at least `width` × `height`
+   * pixels where there is one; undefined while it has not loaded.
+   */
+  image: (id: string, width: number, height: number) => ScaledImage | undefined;
+  /** Drawn over the photos, under the lock badges and the selection: the gesture's highlights. */
+  overlay?: (context: CanvasRenderingContext2D, cells: Cell[]) => void;
 }
 
 /** Draws the scene; returns the cell rectangles, or null when nothing is arranged. */
@@ -47,47 +55,79 @@ export function drawStage(context: CanvasRenderingContext2D, scene: StageScene):
   cells.forEach((rect, slot) => {
     if (rect === null) return;
     if (slot === centreSlot && box !== null) {
-      drawCentreBox(context, box, rect);
+      drawBox(context, box, rect);
       return;
     }
     const id = layout.assignment[slot];
     const photo = id ? photos.get(id) : undefined;
-    const image = photo && scene.image(photo.id);
-    if (photo !== undefined && image !== undefined)
-      drawPhoto(context, photo, image, rect, scene.fit, scene.showFaces);
-    else {
+    if (photo === undefined || !drawPhoto(context, scene, photo, rect)) {
       context.fillStyle = MISSING_PHOTO_COLOUR;
       context.fillRect(rect.x, rect.y, rect.w, rect.h);
     }
   });
 
+  scene.overlay?.(context, cells);
   drawLocksAndSelection(context, scene, cells);
   return cells;
 }
 
+/**
+ * Draws the photo framed in its cell; false when its thumbnail has not
+ * loaded. Only the part inside the cell is drawn, taken from the matching
+ * part of the thumbnail, which clips without the cost of a clipping path.
+ */
 function drawPhoto(
   context: CanvasRenderingContext2D,
+  scene: StageScene,
   photo: DocPhoto,
-  image: CanvasImageSource,
   rect: Rect,
-  fit: FitMode,
-  showFaces: boolean,
+): boolean {
+  const { dx, dy, dw, dh } = framePhoto(photo, rect, scene.fit);
+  const image = scene.image(photo.id, dw * scene.pixelScale, dh * scene.pixelScale);
+  if (image === undefined) return false;
+  const left = Math.max(dx, rect.x);
+  const top = Math.max(dy, rect.y);
+  const right = Math.min(dx + dw, rect.x + rect.w);
+  const bottom = Math.min(dy + dh, rect.y + rect.h);
+  if (right > left && bottom > top) {
+    const sx = image.width / dw;
+    const sy = image.height / dh;
+    context.drawImage(
+      image.source,
+      (left - dx) * sx,
+      (top - dy) * sy,
+      (right - left) * sx,
+      (bottom - top) * sy,
+      left,
+      top,
+      right - left,
+      bottom - top,
+    );
+  }
+  if (scene.showFaces && photo.faces.length > 0) drawFaces(context, photo, rect, dx, dy, dw, dh);
+  return true;
+}
+
+function drawFaces(
+  context: CanvasRenderingContext2D,
+  photo: DocPhoto,
+  rect: Rect,
+  dx: number,
+  dy: number,
+  dw: number,
+  dh: number,
 ): void {
-  const { dx, dy, dw, dh } = framePhoto(photo, rect, fit);
   context.save();
   context.beginPath();
   context.rect(rect.x, rect.y, rect.w, rect.h);
   context.clip();
-  context.drawImage(image, dx, dy, dw, dh);
-  if (showFaces && photo.faces.length > 0) {
-    context.lineWidth = 0.008 * Math.max(rect.w, rect.h);
-    for (const face of photo.faces) {
-      const padded = padFace(face);
-      context.strokeStyle = FACE_COLOUR;
-      context.strokeRect(dx + face.x * dw, dy + face.y * dh, face.w * dw, face.h * dh);
-      context.strokeStyle = PADDED_FACE_COLOUR;
-      context.strokeRect(dx + padded.x * dw, dy + padded.y * dh, padded.w * dw, padded.h * dh);
-    }
+  context.lineWidth = 0.008 * Math.max(rect.w, rect.h);
+  for (const face of photo.faces) {
+    const padded = padFace(face);
+    context.strokeStyle = FACE_COLOUR;
+    context.strokeRect(dx + face.x * dw, dy + face.y * dh, face.w * dw, face.h * dh);
+    context.strokeStyle = PADDED_FACE_COLOUR;
+    context.strokeRect(dx + padded.x * dw, dy + padded.y * dh, padded.w * dw, padded.h * dh);
   }
   context.restore();
 }

@@ -9,7 +9,7 @@ import {
   validatePage,
 } from '../document/page-geometry';
 import { doc, ui } from '../document/store';
-import { drawStage } from './draw-stage';
+import { drawStage, type StageScene } from './draw-stage';
 import type { ImageCache } from './image-cache';
 import { stageGeometry } from './stage-geometry';
 import type { ViewZoom } from './view-zoom';
@@ -37,6 +37,7 @@ export function renderStage(
   view: StageView,
   images: ImageCache,
   devicePixelRatio: number,
+  overlay?: StageScene['overlay'],
 ): StageDrawing | null {
   const page = pagePixelSize();
   if (view.actualSize && validatePage() !== null) view.actualSize = false;
@@ -71,7 +72,9 @@ export function renderStage(
       centerpiece: toRaw(raw.centerpiece),
       selectedSlot: ui.selectedSlot,
       showFaces: ui.showFaces,
-      image: (id) => images.loaded(id),
+      pixelScale: geometry.drawScale,
+      image: (id, width, height) => images.scaled(id, width, height),
+      overlay,
     }) ?? [];
   if (ui.selectedSlot !== null && !cells[ui.selectedSlot]) ui.selectedSlot = null;
   return { cells, scale: geometry.scale };

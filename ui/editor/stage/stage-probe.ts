@@ -9,6 +9,8 @@ export interface StageProbe {
   rearrange: typeof rearrange;
   /** Redraws now and returns how long it took, ms, including the canvas finishing its work. */
   redraw(): number;
+  /** Thumbnails still loading into the stage's image cache. */
+  pendingImages(): number;
   /** performance.now() at the end of the last drawing that showed an arranged page. */
   lastDrawnAt: number;
 }
@@ -20,13 +22,14 @@ declare global {
 }
 
 /** Installs the probe in automation builds; returns its removal. */
-export function installStageProbe(redraw: () => void): () => void {
+export function installStageProbe(redraw: () => void, pendingImages: () => number): () => void {
   if (!window.__tavoluxAutomation) return () => {};
   window.tavoluxStage = {
     doc,
     ui,
     rearrange,
     lastDrawnAt: 0,
+    pendingImages,
     redraw() {
       const start = performance.now();
       redraw();
