@@ -23,6 +23,7 @@ void respond(WebKitURISchemeRequest* request, int status, const char* reason, GB
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "Content-Security-Policy", AssetScheme::security_policy());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -101,6 +102,19 @@ bool ends_with(const std::string& text, const char* suffix) {
 }
 
 }  // namespace
+
+const char* AssetScheme::security_policy() {
+  return "default-src 'self'; "
+         "script-src 'self' 'sha256-nk+DMhYmNT3FrB98MOI02J0Pnqt/cYrDc5WT8lICXjY='; "
+         "style-src 'self' 'unsafe-inline'; "
+         "img-src 'self' data: blob:; "
+         "font-src 'self' data:; "
+         "connect-src 'self'; "
+         "worker-src 'self' blob:; "
+         "object-src 'none'; "
+         "base-uri 'none'; "
+         "form-action 'none'";
+}
 
 const char* AssetScheme::content_type(const std::string& path) {
   static const std::pair<const char*, const char*> kTypes[] = {

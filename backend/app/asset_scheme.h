@@ -19,6 +19,11 @@ class AssetScheme {
   // work there (a "local" scheme would block modules).
   void attach(WebKitWebContext* context);
 
+  // The page's Content-Security-Policy, sent with every response so that it also covers the
+  // workers; the same as in ui/index.html. The one inline script (the start-up error screen) is
+  // allowed by its hash.
+  static const char* security_policy();
+
   // Content type for a file name, by its extension.
   static const char* content_type(const std::string& path);
 

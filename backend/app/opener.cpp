@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+
 namespace tavolux::gtk {
 
 namespace {
@@ -40,11 +42,36 @@ bool is_openable_url(const std::string& url) {
   return lower == "http" || lower == "https" || lower == "mailto" || lower == "tel";
 }
 
-void open_url(const std::string& url, std::function<void(std::string)> done) {
-  if (!is_openable_url(url)) {
-    done("open url: only http, https, mailto and tel addresses are opened: " + url);
+std::string without_unsafe_mail_fields(const std::string& url) {
+  auto lower_prefix = url.substr(0, 7);
+  for (auto& c : lower_prefix) c = static_cast<char>(g_ascii_tolower(c));
+  auto query = url.find('?');
+  if (lower_prefix != "mailto:" || query == std::string::npos) return url;
+  std::string kept = url.substr(0, query);
+  char separator = '?';
+  for (std::size_t start = query + 1; start <= url.size();) {
+    std::size_t end = std::min(url.find('&', start), url.size());
+    std::string field = url.substr(start, end - start);
+    // The name as a mail program reads it: percent escapes decoded, any letter case.
+    gchar* name = g_uri_unescape_string(field.substr(0, field.find('=')).c_str(), nullptr);
+    std::string lower = name ? name : "";
+    g_free(name);
+    for (auto& c : lower) c = static_cast<char>(g_ascii_tolower(c));
+    if (lower == "subject" || lower == "body") {
+      kept += separator + field;
+      separator = '&';
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
+void open_url(const std::string& given, std::function<void(std::string)> done) {
+  if (!is_openable_url(given)) {
+    done("open url: only http, https, mailto and tel addresses are opened: " + given);
     return;
   }
+  std::string url = without_unsafe_mail_fields(given);
   auto* owned = new std::function<void(std::string)>(std::move(done));
   g_app_info_launch_default_for_uri_async(
       url.c_str(), nullptr, nullptr,

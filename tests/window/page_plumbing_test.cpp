@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "drop_target.h"
 #include "event_queue.h"
+#include "file_bytes.h"
 #include "opener.h"
 #include "user_locale.h"
 
@@ -63,6 +64,19 @@ TEST(Opener, OnlyBrowserMailAndPhoneAddressesAreOpened) {
   for (const auto& c : cases) EXPECT_EQ(is_openable_url(c.url), c.opened) << c.url;
 }
 
+TEST(Opener, MailAddressesKeepOnlySubjectAndBody) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"mailto:a@example.org?subject=Hi&attach=/home/u/.ssh/id_rsa&body=Text",
+       "mailto:a@example.org?subject=Hi&body=Text"},
+      {"MAILTO:a@example.org?Attachment=x&%61ttach=y&BODY=z", "MAILTO:a@example.org?BODY=z"},
+      {"mailto:a@example.org?cc=b@example.org&bcc=c@example.org", "mailto:a@example.org"},
+      {"mailto:a@example.org", "mailto:a@example.org"},
+      {"mailto:a@example.org?subject=a%26b", "mailto:a@example.org?subject=a%26b"},
+      {"https://example.org/?attach=x", "https://example.org/?attach=x"},
+  };
+  for (const auto& [url, kept] : cases) EXPECT_EQ(without_unsafe_mail_fields(url), kept) << url;
+}
+
 TEST(Opener, RefusedAddressIsAnsweredWithAMessage) {
   std::string answer = "not called";
   open_url("file:///etc/passwd", [&](std::string error) { answer = std::move(error); });
@@ -81,6 +95,36 @@ TEST(Dialogs, ExtensionFiltersMatchAnyLetterCase) {
     for (const auto& [extension, pattern] : cases)
       EXPECT_EQ(any_case_pattern(extension), pattern) << locale << ": " << extension;
   }
+}
+
+// The scheme sends the policy that the page declares, and that policy allows the page's one
+// inline script by its hash: an edit of the script or of either policy shows here.
+TEST(AssetScheme, SendsThePagePolicyWhichAllowsItsInlineScriptByHash) {
+  std::string page = test::read_bytes(TAVOLUX_UI_DIR "/index.html");
+  std::string meta_start = "http-equiv=\"Content-Security-Policy\"";
+  auto meta = page.find(meta_start);
+  ASSERT_NE(meta, std::string::npos);
+  auto content = page.find("content=\"", meta) + 9;
+  EXPECT_EQ(page.substr(content, page.find('"', content) - content),
+            AssetScheme::security_policy());
+
+  auto script = page.find("<script>") + 8;
+  std::string inline_script = page.substr(script, page.find("</script>", script) - script);
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(inline_script.data()),
+                    static_cast<gssize>(inline_script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  gchar* hash = g_base64_encode(digest, length);
+  std::string source = std::string("'sha256-") + hash + "'";
+  g_free(hash);
+  EXPECT_NE(std::string(AssetScheme::security_policy()).find("script-src 'self' " + source),
+            std::string::npos)
+      << "the inline script's hash is " << source;
+  EXPECT_EQ(std::string(AssetScheme::security_policy()).find("unsafe-inline'; style"),
+            std::string::npos);
 }
 
 TEST(AssetScheme, ContentTypesFollowTheExtension) {
