@@ -1,11 +1,14 @@
 #include "base/replacing_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <string_view>
 
 #include "base/file_io.h"
 
@@ -27,6 +30,30 @@ std::string errno_text() {
   return system_error_text(errno);
 }
 
+// The process id in a temporary file name made for `target` (".NAME.PID.N.tmp"), or 0.
+pid_t writer_of(const std::string& entry, const std::string& target_name) {
+  std::string prefix = "." + target_name + ".";
+  if (entry.size() <= prefix.size() + 4 || entry.compare(0, prefix.size(), prefix) != 0 ||
+      entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+    return 0;
+  std::string_view rest(entry.data() + prefix.size(), entry.size() - prefix.size() - 4);
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  return error == std::errc() && end < rest.data() + rest.size() && *end == '.' ? pid : 0;
+}
+
+// Removes the temporary files that writers of `target` left when they were killed mid-write:
+// those named for a process that no longer runs.
+void remove_leftovers(const std::filesystem::path& target) {
+  std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    pid_t writer = writer_of(entry.path().filename().native(), target.filename().native());
+    if (writer > 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH)
+      ::unlink(entry.path().c_str());
+  }
+}
+
 }  // namespace
 
 ReplacingFile::~ReplacingFile() {
@@ -43,6 +70,7 @@ std::string ReplacingFile::open(const std::filesystem::path& target) {
   // Renaming would replace a file that the user may not write; refuse as opening it would.
   if (exists && ::access(target_.c_str(), W_OK) != 0) return errno_text();
 
+  remove_leftovers(target_);
   std::string prefix = "." + target_.filename().native() + "." + std::to_string(::getpid()) + ".";
   for (;;) {
     std::filesystem::path candidate =

@@ -11,8 +11,9 @@ namespace tavolux {
 
 // Replaces a file whole: the new content goes to a temporary file in the same folder, is flushed
 // to disk and then renamed over the target. A crash or a full disk therefore leaves either the
-// old file or the new one, never a truncated mix. Every step returns the system's description of
-// its failure, or an empty string.
+// old file or the new one, never a truncated mix. The temporary file is named
+// ".NAME.PID.N.tmp"; opening removes those that writers killed mid-write left behind. Every step
+// returns the system's description of its failure, or an empty string.
 class ReplacingFile : public ByteSink {
  public:
   ReplacingFile() = default;

@@ -22,7 +22,7 @@ std::filesystem::path autosave_path(CommandContext& context, std::string& error)
   std::error_code failure;
   std::filesystem::create_directories(directory, failure);
   if (failure) {
-    error = "create " + directory + ": " + failure.message();
+    error = "create " + directory + ": " + system_error_text(failure.value());
     return {};
   }
   return std::filesystem::path(directory) / "recovery.json";
