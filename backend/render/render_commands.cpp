@@ -4,6 +4,7 @@
 
 #include "render/compose.h"
 #include "render/png_encoder.h"
+#include "render/render_turns.h"
 #include "render/write_page.h"
 
 namespace tavolux {
@@ -13,6 +14,8 @@ CommandRow preview_collage_row() {
           [](const Arguments& args) -> CommandJob {
             auto spec = std::make_shared<const ExportSpec>(read_export_spec(args, "spec"));
             return [spec](CommandContext&) {
+              auto turn = render_turns().wait_for_preview();
+              if (!turn) return Reply::error("preview task: replaced by a newer preview");
               auto composed = compose(*spec, nullptr);
               if (auto* error = std::get_if<std::string>(&composed)) return Reply::error(*error);
               MemorySink png;
@@ -32,6 +35,7 @@ CommandRow export_collage_row() {
             std::string format = args.string("format");
             std::uint8_t quality = args.u8("quality");
             return [spec, path, format, quality](CommandContext& context) {
+              auto turn = render_turns().wait_for_export();
               auto composed = compose(*spec, &context.events);
               if (auto* error = std::get_if<std::string>(&composed)) return Reply::error(*error);
               Composition& page = std::get<Composition>(composed);

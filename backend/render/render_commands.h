@@ -4,11 +4,13 @@
 
 namespace tavolux {
 
-// `preview_collage`: draws the page and answers with the bytes of a PNG.
+// `preview_collage`: draws the page and answers with the bytes of a PNG. Renders run one at a
+// time; a preview still waiting when a newer one is asked for answers "preview task: replaced by
+// a newer preview".
 CommandRow preview_collage_row();
 
-// `export_collage`: draws the page, writes it to a file and answers with the messages of the
-// cells that could not be drawn.
+// `export_collage`: draws the page (after any render under way), writes it to a file and answers
+// with the messages of the cells that could not be drawn.
 CommandRow export_collage_row();
 
 }  // namespace tavolux
