@@ -69,7 +69,11 @@ export function useStageEvents(
       if (point === null) return closeCellMenu(gesture);
       if (!pointerDown(gesture, point, event.button === 0, cells())) return;
       focusCanvas();
-      canvas.value?.setPointerCapture(event.pointerId);
+      try {
+        canvas.value?.setPointerCapture(event.pointerId);
+      } catch {
+        // A pointer that is no longer down (a cancelled touch, a synthetic event) is not captured.
+      }
     },
     pointermove(event: PointerEvent) {
       if (gesture.source === null) return;
