@@ -94,7 +94,8 @@ export class ImageCache {
     const canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
-    const context = canvas.getContext('2d');
+    // In memory like the stage's own canvas, so that drawing from it needs no copy back.
+    const context = canvas.getContext('2d', { willReadFrequently: true });
     if (context === null) return undefined;
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'medium';

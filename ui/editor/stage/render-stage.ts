@@ -53,7 +53,7 @@ export function renderStage(
   canvas.style.height = `${geometry.cssHeight}px`;
   if (canvas.width !== geometry.backingWidth) canvas.width = geometry.backingWidth;
   if (canvas.height !== geometry.backingHeight) canvas.height = geometry.backingHeight;
-  const context = canvas.getContext('2d');
+  const context = stageContext(canvas);
   if (context === null) return null;
   context.setTransform(geometry.drawScale, 0, 0, geometry.drawScale, 0, 0);
   context.imageSmoothingEnabled = true;
@@ -78,6 +78,16 @@ export function renderStage(
     }) ?? [];
   if (ui.selectedSlot !== null && !cells[ui.selectedSlot]) ui.selectedSlot = null;
   return { cells, scale: geometry.scale };
+}
+
+/**
+ * The stage canvas's context, kept in memory rather than on the graphics
+ * card: a page of hundreds of small photos is many small image draws, several
+ * times cheaper on the processor than through the accelerated path, which
+ * on machines without a usable graphics card is emulated at great cost.
+ */
+export function stageContext(canvas: HTMLCanvasElement): CanvasRenderingContext2D | null {
+  return canvas.getContext('2d', { willReadFrequently: true });
 }
 
 /**
