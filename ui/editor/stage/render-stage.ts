@@ -56,8 +56,10 @@ export function renderStage(
   const context = stageContext(canvas);
   if (context === null) return null;
   context.setTransform(geometry.drawScale, 0, 0, geometry.drawScale, 0, 0);
+  // Photos come from copies at most twice their size on screen (the image cache), for which
+  // plain bilinear filtering is enough and far cheaper than mipmapping.
   context.imageSmoothingEnabled = true;
-  context.imageSmoothingQuality = 'medium';
+  context.imageSmoothingQuality = 'low';
 
   const cells =
     drawStage(context, {
