@@ -3,6 +3,7 @@
 // the browser may still run.
 import { reactive, type Ref } from 'vue';
 import type { Cell, Point } from '../../arrange';
+import { previewOverlay } from '../export/preview-overlay';
 import { PHOTO_ID_TYPE } from '../tray/tray-cards';
 import {
   closeCellMenu,
@@ -98,6 +99,8 @@ export function useStageEvents(
         event.preventDefault();
     },
     keydown(event: KeyboardEvent) {
+      // The full-window preview may open while the canvas keeps the focus; its keys are its own.
+      if (previewOverlay.open) return;
       const input = {
         key: event.key,
         shift: event.shiftKey,
