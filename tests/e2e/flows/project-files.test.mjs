@@ -4,7 +4,6 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { gunzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { openApp } from '../lib/app.mjs';
@@ -17,6 +16,7 @@ import {
   importPhotos,
   pressKeys,
   waitForState,
+  screenshot,
 } from './project-support.mjs';
 
 let app;
@@ -62,11 +62,11 @@ test('save a project, change it, open it again', async () => {
     photos.photos.map((p) => p.id),
   );
   assert.ok(project.photos.every((p) => p.thumb.startsWith('data:image/')));
-  await app.screenshot('project-saved');
+  await screenshot(app, 'project-saved');
 
   await app.script('window.tavoluxEditor.doc.style.spacingMm = 12');
   await waitForState(app, (state) => state.unsaved && state.brand === 'Tavolux •');
-  await app.screenshot('project-changed');
+  await screenshot(app, 'project-changed');
 
   // Ctrl+O asks first, then opens the file chosen.
   await pressKeys(app, 'ctrl+o');
@@ -79,7 +79,7 @@ test('save a project, change it, open it again', async () => {
   assert.deepEqual(reopened.photos, photos.photos);
   assert.equal(reopened.plan, photos.plan);
   assert.deepEqual(reopened.banner, []);
-  await app.screenshot('project-reopened');
+  await screenshot(app, 'project-reopened');
 
   // Save again goes to the same file without a dialog.
   await app.script('window.tavoluxEditor.doc.style.marginMm = 20');
@@ -107,7 +107,6 @@ test('a file that is no project is refused with one message and the work stays',
   ]);
   assert.deepEqual(after.photos, before.photos);
   assert.equal(after.style.spacingMm, 7);
-  await sleep(500);
-  await app.screenshot('project-refused');
+  await screenshot(app, 'project-refused');
   assert.deepEqual((await editorState(app)).banner, after.banner);
 });

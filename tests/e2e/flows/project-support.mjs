@@ -10,6 +10,14 @@ import { By } from '../lib/app.mjs';
 const execFile = promisify(execFileCallback);
 const FACES = '/work/shared/fixtures/faces';
 
+/** Process id of the program that shows the window. */
+export async function programPid(app) {
+  const { stdout } = await execFile('xdotool', ['getwindowpid', await app.windowId()], {
+    env: app.env,
+  });
+  return Number(stdout.trim());
+}
+
 /** Copies three photos with faces into `folder`; returns their paths. */
 export async function facePhotos(folder) {
   await mkdir(folder, { recursive: true });
@@ -122,4 +130,19 @@ export async function clickButton(app, text) {
     if ((await button.getText()).trim() === text) return button.click();
   }
   throw new Error(`no toolbar button ${text}`);
+}
+
+/**
+ * A picture of the window once the page has painted what the flow just did. Without a window
+ * manager the window does not get the focus back from a closed dialog, and the web view holds
+ * back its painting until it has: a click on the toolbar's edge, where no control is, gives it.
+ */
+export async function screenshot(app, name) {
+  // Images decoded for the last change land a moment later.
+  await sleep(1500);
+  const window = await app.windowId();
+  await app.xdotool('mousemove', '--window', window, 700, 3);
+  await app.xdotool('click', 1);
+  await sleep(1000);
+  return app.screenshot(name);
 }
