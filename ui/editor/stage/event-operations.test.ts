@@ -12,13 +12,14 @@ vi.mock('../arrange-driver', () => ({ rearrange: vi.fn(), toggleLock: vi.fn() })
 function setUp() {
   const canvas = document.createElement('canvas');
   canvas.getBoundingClientRect = () => new DOMRect(100, 50, 500, 400);
-  canvas.setPointerCapture = vi.fn();
+  const capture = vi.fn();
+  canvas.setPointerCapture = capture;
   const drawing = ref({ cells: documentCells(), scale: 0.5 });
   const view = { zoom: 1, actualSize: false };
-  return { canvas, view, ...useStageEvents(ref(canvas), drawing, view) };
+  return { capture, view, ...useStageEvents(ref(canvas), drawing, view) };
 }
 
-const mouse = (clientX: number, clientY: number, extra: object = {}) => ({
+const mouse = <T extends object>(clientX: number, clientY: number, extra: T = {} as T) => ({
   clientX,
   clientY,
   button: 0,
@@ -34,12 +35,12 @@ beforeEach(() => {
 
 describe('stage events', () => {
   it('turns screen points into page points through the drawing’s scale', () => {
-    const { canvas, gesture, handlers } = setUp();
+    const { capture, gesture, handlers } = setUp();
     // Screen (450, 100) is page (700, 100): inside slot 1.
     handlers.pointerdown(mouse(450, 100) as unknown as PointerEvent);
     expect(ui.selectedSlot).toBe(1);
     expect(gesture.source).toBe(1);
-    expect(canvas.setPointerCapture).toHaveBeenCalledWith(7);
+    expect(capture).toHaveBeenCalledWith(7);
     handlers.pointermove(mouse(440, 100) as unknown as PointerEvent);
     // 10 screen px are 20 page px of a photo drawn 600 px wide in its 500 px cell.
     expect(doc.photos[1].focusX).toBeCloseTo(0.5 + 20 / 600);
