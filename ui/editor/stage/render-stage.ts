@@ -27,7 +27,8 @@ export interface StageDrawing {
 }
 
 /**
- * Redraws the document into `canvas`; null when the view has no room or the
+ * Redraws the document into `canvas` from the images in `images`, which the
+ * caller has brought in line with the photos; null when the view has no room or the
  * page no size (the canvas then keeps its last picture). An invalid page
  * leaves actual size, and a selected cell that no longer exists is
  * deselected.
@@ -47,7 +48,6 @@ export function renderStage(
   // The document is read raw: a drawing reads thousands of fields, and what it depends on is
   // tracked by the caller.
   const raw = toRaw(doc);
-  images.sync(toRaw(raw.photos));
   const style = toRaw(raw.style);
   canvas.style.width = `${geometry.cssWidth}px`;
   canvas.style.height = `${geometry.cssHeight}px`;
