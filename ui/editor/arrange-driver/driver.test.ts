@@ -205,10 +205,14 @@ describe('arrange driver without workers', () => {
     expect(created()).toBe(1);
   });
 
-  it('leaves no "Arranging" on screen for a page without room for cells', () => {
+  it.each([
+    ['margins wider than the page', () => (doc.style.marginMm = 200)],
+    ['an emptied width field', () => (doc.page.width = NaN)],
+    ['a zero DPI', () => (doc.page.dpi = 0)],
+  ])('leaves no "Arranging" on screen for a page with %s', (_, spoil) => {
     for (const setup of [withoutWorkers(), withWorkers(2)]) {
       usePhotos(125);
-      doc.style.marginMm = 200; // more than half of A4's width
+      spoil();
       setup.driver.rearrange(11);
       answerAll(setup.workers);
       expect(ui.progress).toBeNull();
