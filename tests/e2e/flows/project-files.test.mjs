@@ -62,7 +62,7 @@ test('save a project, change it, open it again', async () => {
     photos.photos.map((p) => p.id),
   );
   assert.ok(project.photos.every((p) => p.thumb.startsWith('data:image/')));
-  await screenshot(app, 'project-saved');
+  await screenshot(app, 'project-saved', { afterDialog: true });
 
   await app.script('window.tavoluxEditor.doc.style.spacingMm = 12');
   await waitForState(app, (state) => state.unsaved && state.brand === 'Tavolux •');
@@ -79,7 +79,7 @@ test('save a project, change it, open it again', async () => {
   assert.deepEqual(reopened.photos, photos.photos);
   assert.equal(reopened.plan, photos.plan);
   assert.deepEqual(reopened.banner, []);
-  await screenshot(app, 'project-reopened');
+  await screenshot(app, 'project-reopened', { afterDialog: true });
 
   // Save again goes to the same file without a dialog.
   await app.script('window.tavoluxEditor.doc.style.marginMm = 20');
@@ -107,6 +107,6 @@ test('a file that is no project is refused with one message and the work stays',
   ]);
   assert.deepEqual(after.photos, before.photos);
   assert.equal(after.style.spacingMm, 7);
-  await screenshot(app, 'project-refused');
+  await screenshot(app, 'project-refused', { afterDialog: true });
   assert.deepEqual((await editorState(app)).banner, after.banner);
 });

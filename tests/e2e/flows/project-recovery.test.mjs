@@ -87,7 +87,7 @@ test('killed during work, the program offers the work back at the next start', a
   assert.equal(restored.style.spacingMm, 8);
   assert.equal(restored.brand, 'Tavolux •');
   assert.equal(restored.brandTitle, 'Unsaved project');
-  await screenshot(second, 'project-recovered');
+  await screenshot(second, 'project-recovered', { afterDialog: true });
   assert.ok(existsSync(recovery), 'the recovered work is not on disk yet');
 });
 

@@ -132,17 +132,26 @@ export async function clickButton(app, text) {
   throw new Error(`no toolbar button ${text}`);
 }
 
+/** True once the page draws frames again (false after a second without one). */
+function frameDrawn(app) {
+  return app.session.executeAsyncScript(`const done = arguments[0];
+    requestAnimationFrame(() => done(true));
+    setTimeout(() => done(false), 1000);`);
+}
+
 /**
  * A picture of the window once the page has painted what the flow just did. Without a window
- * manager the window does not get the focus back from a closed dialog, and the web view holds
- * back its painting until it has: a click on the toolbar's edge, where no control is, gives it.
+ * manager, a page that a native dialog held up at start-up may draw no frames until the pointer
+ * crosses the window: `afterDialog` moves it until frames come again.
  */
-export async function screenshot(app, name) {
+export async function screenshot(app, name, { afterDialog = false } = {}) {
   // Images decoded for the last change land a moment later.
   await sleep(1500);
   const window = await app.windowId();
+  for (let step = 0; afterDialog && step < 10 && !(await frameDrawn(app)); step++) {
+    await app.xdotool('mousemove', '--window', window, 600 + step, 400);
+  }
   await app.xdotool('mousemove', '--window', window, 700, 3);
-  await app.xdotool('click', 1);
   await sleep(1000);
   return app.screenshot(name);
 }
