@@ -234,6 +234,20 @@ describe('arrange driver without workers', () => {
     expect(workers).toHaveLength(0);
   });
 
+  it('never brings back photos removed while their run was under way', () => {
+    usePhotos(130);
+    const { driver, workers } = withWorkers(2);
+    driver.rearrange(1);
+    doc.photos = [];
+    driver.rearrange();
+    answerAll(workers);
+    expect(doc.layout.plan).toBeNull();
+    expect(doc.layout.assignment).toEqual([]);
+    expect(ui.progress).toBeNull();
+    workers[0].fail(); // nothing is left to redo on the page
+    expect(doc.layout.plan).toBeNull();
+  });
+
   it('arranges a text box alone into a centre-only layout', () => {
     doc.centerpiece = defaultBox();
     const { driver } = withoutWorkers();

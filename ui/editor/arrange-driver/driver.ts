@@ -120,6 +120,9 @@ export class ArrangeDriver {
     const centerpiece = centerpieceSpec();
     const count = doc.photos.length;
     if (count === 0 && doc.centerpiece?.kind !== 'box') {
+      // A run still under way would bring back the photos just removed.
+      if (this.pool !== null && this.pool !== 'failed') this.pool.dropRun();
+      applyArrangeResult(null);
       doc.layout.plan = null;
       doc.layout.assignment = [];
       return;
