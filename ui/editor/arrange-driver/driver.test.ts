@@ -248,6 +248,20 @@ describe('arrange driver without workers', () => {
     expect(doc.layout.plan).toBeNull();
   });
 
+  it('leaves a document that replaced the arranged one (undo, open) as it came', () => {
+    usePhotos(130);
+    const { driver, workers } = withWorkers(2);
+    driver.rearrange(1);
+    const opened = defaultDocument();
+    opened.photos = [doc.photos[0]];
+    opened.layout = { plan: null, assignment: ['id-0'], lockedIds: [] };
+    replaceDocument(opened);
+    answerAll(workers);
+    expect(doc.layout.plan).toBeNull();
+    expect(doc.layout.assignment).toEqual(['id-0']);
+    expect(ui.progress).toBeNull();
+  });
+
   it('arranges a text box alone into a centre-only layout', () => {
     doc.centerpiece = defaultBox();
     const { driver } = withoutWorkers();
