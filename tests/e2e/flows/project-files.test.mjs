@@ -88,7 +88,7 @@ test('save a project, change it, open it again', async () => {
   await waitForState(app, (state) => !state.unsaved);
   const again = JSON.parse(gunzipSync(await readFile(file)).toString('utf8'));
   assert.equal(again.style.marginMm, 20);
-  assert.equal(existsSync(join(app.dataDir, 'recovery.json')), false);
+  assert.equal(existsSync(app.recoveryFile()), false);
 });
 
 test('a file that is no project is refused with one message and the work stays', async () => {
