@@ -266,3 +266,45 @@ test("a folder dropped from a file manager shows the overlay and imports its pho
   assert.ok(badges.length > 0);
   await screenshot("editor-dropped");
 });
+
+test("a tray card selects the cell of its photo and wears the selection ring", async () => {
+  const state = await editorState();
+  const target = state.photos.at(-1);
+  await app.session
+    .findElement(By.css(`.tray button[aria-label="Select ${target.name}"]`))
+    .click();
+  const selected = await app.script(`
+    const { doc, ui } = window.tavoluxEditor;
+    return {
+      slotPhoto: doc.layout.assignment[ui.selectedSlot],
+      ringed: [...document.querySelectorAll('.tray .card.selected')].map((card) => card.title),
+    };`);
+  assert.equal(selected.slotPhoto, target.id);
+  assert.equal(selected.ringed.length, 1);
+  assert.match(selected.ringed[0], new RegExp(`^${target.name} · `));
+  await screenshot("editor-selected");
+});
+
+test("once the editor is on screen an uncaught error goes to the banner", async () => {
+  await app.script(`
+    setTimeout(() => { throw new Error('late failure in a handler'); });
+    Promise.reject('a rejection nobody handled');`);
+  await app.session.wait(
+    async () =>
+      (
+        await app.script(
+          `return document.querySelector('.banner')?.textContent ?? ''`,
+        )
+      ).includes("late failure in a handler") ||
+      (
+        await app.script(
+          `return document.querySelector('.banner')?.textContent ?? ''`,
+        )
+      ).includes("a rejection nobody handled"),
+    5000,
+  );
+  assert.ok(
+    await app.script(`return Boolean(document.querySelector('.toolbar'))`),
+  );
+  assert.equal(await app.script(`return document.querySelector('pre')`), null);
+});

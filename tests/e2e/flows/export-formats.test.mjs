@@ -2,11 +2,11 @@
 // against the stage's own drawing of the same document.
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, readFile, rename, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { openApp } from "../lib/app.mjs";
+import { ARTIFACTS, openApp } from "../lib/app.mjs";
 import { chooseFile, clickButton } from "./project-support.mjs";
 import {
   SIX_PHOTOS,
@@ -172,6 +172,42 @@ test("the exported page shows the stage's cells with the same photos in them", a
     });
   });
   await app.screenshot("export-compared-stage");
+});
+
+test("a photo gone from disk: the preview warns, the export names the blank cell", async () => {
+  const gone = await app.script(
+    "const { doc } = window.tavoluxEditor; return doc.photos.find((p) => p.id === doc.layout.assignment[0]).path",
+  );
+  await rename(gone, `${gone}.away`);
+  try {
+    await clickButton(app, "⛶ Preview");
+    const warning = await app.session.wait(
+      () =>
+        app.script(
+          "return document.querySelector('.preview-overlay .warning')?.textContent.trim()",
+        ),
+      20000,
+    );
+    assert.equal(
+      warning,
+      "⚠ 1 source photo is missing, so its cell is shown blank.",
+    );
+    await app.session.wait(
+      () =>
+        app.script(
+          "return document.querySelector('.preview-overlay img')?.complete",
+        ),
+      10000,
+    );
+    await painted(app);
+    await app.screenshot("export-preview-missing");
+    await app.xdotool("key", "Escape");
+    assert.deepEqual(await exportTo(join(scratch, "blank.png")), [
+      "Exported, but 1 image couldn’t be read and was left blank.",
+    ]);
+  } finally {
+    await rename(`${gone}.away`, gone);
+  }
 });
 
 test("a page with only a text box exports the box alone", async () => {

@@ -228,3 +228,35 @@ test("the preview shows the backend's rendering and closes with Escape", async (
     5000,
   );
 });
+
+test("a tray card dropped on a cell swaps its photo into that cell", async () => {
+  await app.script("window.tavoluxEditor.doc.layout.lockedIds = []");
+  const before = await state();
+  const [target, source] = [0, 1];
+  const id = before.assignment[source];
+  const cardBox = await app.script(
+    `const cards = [...document.querySelectorAll('.tray .card')];
+     const index = window.tavoluxEditor.doc.photos.findIndex((p) => p.id === arguments[0]);
+     const box = cards[index].getBoundingClientRect();
+     return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+    id,
+  );
+  const window = await app.windowGeometry();
+  const from = {
+    x: Math.round(window.x + cardBox.x),
+    y: Math.round(window.y + cardBox.y),
+  };
+  await dragOnScreen(app, from, await cellPoint(app, target), {
+    steps: 16,
+    release: false,
+  });
+  await painted(app);
+  await app.screenshot("stage-tray-drag");
+  await app.xdotool("mouseup", 1);
+  await app.session.wait(
+    async () => (await state()).assignment[target] === id,
+    5000,
+  );
+  const after = await state();
+  assert.equal(after.assignment[source], before.assignment[target]);
+});
