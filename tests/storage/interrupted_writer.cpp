@@ -1,5 +1,6 @@
 // Writes the two contents of tests/storage/interrupted_writes.h to one target in turn, for ever,
-// until the test kills it. Usage: interrupted-writer COMMAND TARGET DATA_DIR
+// until the test kills it; prints "ready" once the first write is done, so that the test kills it
+// while it writes rather than while it starts. Usage: interrupted-writer COMMAND TARGET DATA_DIR
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     if (reply.is_error()) {
       std::fprintf(stderr, "%s\n", reply.error_message().c_str());
       return 1;
+    }
+    if (variant == 1) {
+      std::printf("ready\n");
+      std::fflush(stdout);
     }
   }
 }

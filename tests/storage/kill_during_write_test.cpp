@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "base/replacing_file.h"
 #include "interrupted_writes.h"
 #include "storage_fixture.h"
 
@@ -17,10 +18,19 @@ namespace {
 // next write removes the temporary file it left.
 class KillDuringWriteTest : public StorageTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  // The file each command writes.
-  std::filesystem::path target(const std::string& command) {
-    if (command == "write_autosave") return data_dir / "recovery.json";
+  // The file each command writes from process `writer`: the recovery file is the window's own.
+  std::filesystem::path target(const std::string& command, pid_t writer) {
+    if (command == "write_autosave")
+      return data_dir / ("recovery-" + std::to_string(writer) + ".json");
     return scratch / (command == "save_text" ? "project.tvq" : "page.jpg");
+  }
+
+  // Puts `bytes` in place as a complete earlier write would have.
+  static void replace_whole(const std::filesystem::path& path, const std::string& bytes) {
+    ReplacingFile file;
+    ASSERT_EQ(file.open(path), "");
+    ASSERT_EQ(file.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}), "");
+    ASSERT_EQ(file.commit(), "");
   }
 
   std::string write_once(const std::string& command, const std::filesystem::path& path,
@@ -43,21 +53,34 @@ class KillDuringWriteTest : public StorageTest, public ::testing::WithParamInter
 
 TEST_P(KillDuringWriteTest, LeavesTheOldOrTheNewFileWholeAndNoLeftoverAfterTheNextWrite) {
   const std::string command = GetParam();
-  const std::filesystem::path path = target(command);
   // The complete contents, as a write that is not interrupted leaves them.
-  std::string second = write_once(command, path, 1);
-  std::string first = write_once(command, path, 0);
+  std::string second = write_once(command, target(command, ::getpid()), 1);
+  std::string first = write_once(command, target(command, ::getpid()), 0);
   ASSERT_NE(first, second);
 
   std::mt19937 random(20261215);
-  std::uniform_int_distribution<int> delay_ms(20, 200);
+  std::uniform_int_distribution<int> delay_ms(0, 150);
   int kills_with_leftover = 0;
   for (int kill_number = 0; kill_number < 20; ++kill_number) {
-    std::string arguments[] = {INTERRUPTED_WRITER, command, path.string(), data_dir.string()};
+    std::string shared_target = target(command, 0).string();
+    std::string arguments[] = {INTERRUPTED_WRITER, command, shared_target, data_dir.string()};
     char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
                     arguments[3].data(), nullptr};
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
     pid_t writer = 0;
-    ASSERT_EQ(posix_spawn(&writer, INTERRUPTED_WRITER, nullptr, nullptr, argv, environ), 0);
+    int spawned = posix_spawn(&writer, INTERRUPTED_WRITER, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    ASSERT_EQ(spawned, 0);
+    const std::filesystem::path path = target(command, writer);
+    if (command == "write_autosave") replace_whole(path, first);
+    char line[6] = {};
+    ::read(ready[0], line, sizeof line);  // after its first write
+    ::close(ready[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
     ::kill(writer, SIGKILL);
     int status = 0;
@@ -68,7 +91,12 @@ TEST_P(KillDuringWriteTest, LeavesTheOldOrTheNewFileWholeAndNoLeftoverAfterTheNe
     EXPECT_TRUE(now == first || now == second)
         << "kill " << kill_number << ": " << now.size() << " bytes, neither complete content";
     if (!leftovers(path).empty()) ++kills_with_leftover;
-    write_once(command, path, 0);
+    // The next write to the same target.
+    if (command == "write_autosave") {
+      replace_whole(path, first);
+    } else {
+      write_once(command, path, 0);
+    }
     EXPECT_EQ(leftovers(path), std::vector<std::string>()) << "kill " << kill_number;
   }
   // Kills must land mid-write, or this test would prove little.
