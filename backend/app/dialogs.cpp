@@ -1,19 +1,19 @@
 #include "dialogs.h"
 
-#include <cctype>
-
 #include "app_config.h"
 
 namespace tavolux::gtk {
 
 std::string any_case_pattern(const std::string& extension) {
   std::string pattern = "*.";
+  // ASCII letters only, whatever the locale: a Turkish one has no capital of "i" in one byte, and
+  // a single-byte one would split UTF-8 sequences.
   for (char c : extension) {
-    auto u = static_cast<unsigned char>(c);
-    if (std::isalpha(u)) {
+    bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+    if (lower || upper) {
       pattern += '[';
-      pattern += static_cast<char>(std::tolower(u));
-      pattern += static_cast<char>(std::toupper(u));
+      pattern += lower ? c : static_cast<char>(c - 'A' + 'a');
+      pattern += lower ? static_cast<char>(c - 'a' + 'A') : c;
       pattern += ']';
     } else if (c == '*' || c == '?' || c == '[' || c == ']') {
       pattern += '[';

@@ -3,7 +3,6 @@
 #include "app_config.h"
 #include "automation.h"
 #include "dialogs.h"
-#include "opener.h"
 
 namespace tavolux::gtk {
 
@@ -56,7 +55,6 @@ void MainWindow::open() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   commands_.attach(content);
   shell_.attach(content);
-  install_link_opener(content);
   view_ = create_web_view(web_context, content);
   allow_automation(web_context, view_, content);
   g_object_unref(content);

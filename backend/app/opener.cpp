@@ -4,33 +4,6 @@
 
 namespace tavolux::gtk {
 
-namespace {
-
-constexpr const char* kLinkOpenerScript = R"JS(
-window.addEventListener('click', (event) => {
-  if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
-  const link = event.composedPath().find(
-    (node) => node instanceof HTMLAnchorElement || node instanceof SVGAElement);
-  if (!link) return;
-  const href = typeof link.href === 'string' ? link.href : link.href.baseVal;
-  const target = typeof link.target === 'string' ? link.target : link.target.baseVal;
-  if (!href || !(target === '_blank' || event.ctrlKey || event.shiftKey)) return;
-  let url;
-  try {
-    url = new URL(href, document.baseURI);
-  } catch {
-    return;
-  }
-  if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
-  event.preventDefault();
-  window.webkit.messageHandlers.tavoluxShell
-    .postMessage(JSON.stringify({ channel: 'open_url', args: { url: url.href } }))
-    .catch((error) => console.error('open link:', error));
-});
-)JS";
-
-}  // namespace
-
 bool is_openable_url(const std::string& url) {
   gchar* scheme = g_uri_parse_scheme(url.c_str());
   if (!scheme) return false;
@@ -60,14 +33,6 @@ void open_url(const std::string& url, std::function<void(std::string)> done) {
         delete answer;
       },
       owned);
-}
-
-void install_link_opener(WebKitUserContentManager* content) {
-  WebKitUserScript* script =
-      webkit_user_script_new(kLinkOpenerScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
 }
 
 }  // namespace tavolux::gtk

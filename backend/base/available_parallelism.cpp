@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,14 @@ namespace tavolux {
 namespace {
 
 constexpr std::size_t when_unknown = 4;
+
+// A decimal count ("max" and anything else is none), read the same in every locale.
+std::optional<std::size_t> whole_number(const std::string& text) {
+  std::size_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 // The whole processors allowed by cgroup v2 quotas on this process's group and its ancestors.
 std::optional<std::size_t> cgroup_quota() {
@@ -25,11 +34,13 @@ std::optional<std::size_t> cgroup_quota() {
   for (std::filesystem::path dir = std::filesystem::path("/sys/fs/cgroup") / group.substr(1);;
        dir = dir.parent_path()) {
     std::ifstream cpu_max(dir / "cpu.max");
-    std::string quota;
-    double period = 0;
-    if (cpu_max >> quota >> period && quota != "max" && period > 0) {
-      auto cpus = std::max<std::size_t>(1, static_cast<std::size_t>(std::stod(quota) / period));
-      limit = std::min(limit.value_or(cpus), cpus);
+    std::string quota_text, period_text;
+    if (cpu_max >> quota_text >> period_text) {
+      auto quota = whole_number(quota_text), period = whole_number(period_text);
+      if (quota && period && *period > 0) {
+        auto cpus = std::max<std::size_t>(1, *quota / *period);
+        limit = std::min(limit.value_or(cpus), cpus);
+      }
     }
     if (dir == "/sys/fs/cgroup" || !dir.has_relative_path()) break;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -11,7 +12,8 @@ std::string system_error_text(int error_number);
 // True when the system would see only part of `path` (it holds a NUL byte).
 bool is_cut_short(const std::filesystem::path& path);
 
-// Reads the whole file into `bytes`. Returns 0, or the errno value of the failure.
-int read_whole_file(const std::filesystem::path& path, std::string& bytes);
+// Reads the whole file into `bytes`. Returns 0, or the errno value of the failure: EFBIG when it
+// holds more than `max_bytes`, which is then never read into memory.
+int read_whole_file(const std::filesystem::path& path, std::string& bytes, std::size_t max_bytes);
 
 }  // namespace tavolux

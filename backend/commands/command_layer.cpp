@@ -4,8 +4,25 @@
 
 namespace tavolux {
 
-CommandLayer::CommandLayer(std::vector<CommandRow> rows, CommandContext context)
-    : rows_(std::move(rows)), context_(std::move(context)) {}
+namespace {
+
+// Runs `work`, turning anything it throws into an error reply.
+template <typename Work>
+Reply failure_as_reply(const std::string& prefix, Work&& work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    return Reply::error(prefix + e.what());
+  } catch (...) {
+    return Reply::error(prefix + "unknown failure");
+  }
+}
+
+}  // namespace
+
+CommandLayer::CommandLayer(std::vector<CommandRow> rows, CommandContext context,
+                           TaskPool::ThreadStarter start_thread)
+    : rows_(std::move(rows)), context_(std::move(context)), pool_(64, std::move(start_thread)) {}
 
 const CommandRow* CommandLayer::find(const std::string& name) const {
   for (const auto& row : rows_) {
@@ -24,29 +41,33 @@ void CommandLayer::call(const std::string& name, const Json& args, ReplySink rep
     reply(Reply::error("command " + name + " not found"));
     return;
   }
+  std::string prefix = row->failure_prefix;
   CommandJob job;
-  try {
-    job = row->parse(Arguments(name, args));
-  } catch (const ArgumentError& e) {
-    reply(Reply::error(e.what()));
+  Reply refused = failure_as_reply(prefix, [&] {
+    try {
+      job = row->parse(Arguments(name, args));
+    } catch (const ArgumentError& e) {
+      return Reply::error(e.what());
+    }
+    return Reply::value(nullptr);
+  });
+  if (refused.is_error()) {
+    reply(std::move(refused));
     return;
   }
   if (row->mode == CommandMode::inline_call) {
-    reply(job(context_));
+    reply(failure_as_reply(prefix, [&] { return job(context_); }));
     return;
   }
-  std::string prefix = row->failure_prefix;
-  pool_.submit([this, job = std::move(job), reply = std::move(reply), prefix] {
-    Reply result = Reply::error(prefix + "the worker stopped without a result");
-    try {
-      result = job(context_);
-    } catch (const std::exception& e) {
-      result = Reply::error(prefix + e.what());
-    } catch (...) {
-      result = Reply::error(prefix + "unknown failure");
-    }
-    reply(std::move(result));
-  });
+  auto shared_reply = std::make_shared<ReplySink>(std::move(reply));
+  std::function<void()> task = [this, job = std::move(job), shared_reply, prefix] {
+    (*shared_reply)(failure_as_reply(prefix, [&] { return job(context_); }));
+  };
+  try {
+    pool_.submit(task);
+  } catch (const std::exception& e) {
+    (*shared_reply)(Reply::error(prefix + "no worker could be started: " + e.what()));
+  }
 }
 
 Reply CommandLayer::call_and_wait(const std::string& name, const Json& args) {

@@ -16,10 +16,12 @@ class CommandLayer {
  public:
   using ReplySink = std::function<void(Reply)>;
 
-  CommandLayer(std::vector<CommandRow> rows, CommandContext context);
+  CommandLayer(std::vector<CommandRow> rows, CommandContext context,
+               TaskPool::ThreadStarter start_thread = TaskPool::start_thread);
 
   // Answers `reply` exactly once: before returning for unknown names, bad arguments and inline
-  // commands; later, from a pool thread, for background commands.
+  // commands; later, from a pool thread, for background commands. Whatever a command throws
+  // becomes its error reply, after its failure prefix.
   void call(const std::string& name, const Json& args, ReplySink reply);
 
   // Calls and waits for the reply, whatever the mode. For tests and tools.

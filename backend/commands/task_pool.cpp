@@ -2,7 +2,8 @@
 
 namespace tavolux {
 
-TaskPool::TaskPool(std::size_t max_threads) : max_threads_(max_threads) {}
+TaskPool::TaskPool(std::size_t max_threads, ThreadStarter start)
+    : max_threads_(max_threads), start_(std::move(start)) {}
 
 TaskPool::~TaskPool() {
   {
@@ -13,13 +14,18 @@ TaskPool::~TaskPool() {
   for (auto& thread : threads_) thread.join();
 }
 
-void TaskPool::submit(std::function<void()> task) {
+void TaskPool::submit(std::function<void()>& task) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-    if (idle_ < queue_.size() && threads_.size() < max_threads_) {
-      threads_.emplace_back([this] { worker(); });
+    if (idle_ < queue_.size() + 1 && threads_.size() < max_threads_) {
+      try {
+        threads_.push_back(start_([this] { worker(); }));
+      } catch (const std::exception&) {
+        // The threads already running take the task in turn; with none, nothing would.
+        if (threads_.empty()) throw;
+      }
     }
+    queue_.push_back(std::move(task));
   }
   wake_.notify_one();
 }

@@ -19,9 +19,10 @@ inline constexpr std::uint8_t image_folder_depth = 10;
 std::vector<std::string> expand_image_paths(const std::vector<std::string>& paths);
 
 // Appends `path` when it is an image file by extension, or walks it when it is a folder and
-// `depth` allows; links are followed and `depth` ends any cycle of them.
+// `depth` allows. Links are followed; `entered` holds the folders already walked, so a folder
+// reached again (a cycle of links, or two links to one folder) is walked once.
 void collect_images(const std::filesystem::path& path, std::uint8_t depth,
-                    std::vector<std::string>& out);
+                    std::vector<std::string>& out, std::set<DirectoryId>& entered);
 
 // Lower-cased file name -> path of the first file of that name met under `folder`.
 using FoundFiles = std::map<std::string, std::string>;

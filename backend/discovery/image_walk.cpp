@@ -21,7 +21,8 @@ std::vector<std::string> expand_image_paths(const std::vector<std::string>& path
   std::vector<std::string> out;
   for (const std::string& entry : paths) {
     if (points_to_directory(entry)) {
-      collect_images(entry, image_folder_depth, out);
+      std::set<DirectoryId> entered;
+      collect_images(entry, image_folder_depth, out, entered);
     } else {
       out.push_back(path_text(entry));
     }
@@ -30,17 +31,18 @@ std::vector<std::string> expand_image_paths(const std::vector<std::string>& path
 }
 
 void collect_images(const std::filesystem::path& path, std::uint8_t depth,
-                    std::vector<std::string>& out) {
-  if (!points_to_directory(path)) {
+                    std::vector<std::string>& out, std::set<DirectoryId>& entered) {
+  auto id = directory_id(path);
+  if (!id) {
     if (has_image_extension(path)) out.push_back(path_text(path));
     return;
   }
-  if (depth == 0) return;
+  if (depth == 0 || !entered.insert(*id).second) return;
   // Byte order of the names, so "A.jpg" < "a.jpg" and "IMG_10.jpg" < "IMG_2.jpg".
   std::vector<std::string> names = list_directory(path);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    collect_images(path / name, static_cast<std::uint8_t>(depth - 1), out);
+    collect_images(path / name, static_cast<std::uint8_t>(depth - 1), out, entered);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace tavolux {
 namespace {
@@ -12,9 +11,10 @@ namespace {
 Json f32(float value) {
   if (!std::isfinite(value)) return nullptr;
   char text[32];
-  auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
+  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  double shortest = 0;
+  std::from_chars(text, end, shortest);
+  return shortest;
 }
 
 }  // namespace

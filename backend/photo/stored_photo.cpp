@@ -1,13 +1,15 @@
 #include "photo/stored_photo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
+#include "base/file_io.h"
 #include "base/image_format.h"
 #include "base/vips_runtime.h"
 #include "photo/orientation.h"
@@ -130,18 +132,31 @@ std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path
                                                          VipsAccess access) {
   ensure_vips_started();
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return "open " + path + ": " + std::strerror(errno);
+  if (file.get() < 0) return "open " + path + ": " + system_error_text(errno);
 
   unsigned char head[16];
   ssize_t head_size = read_up_to(file.get(), head, sizeof head);
   if (head_size < 0 || ::lseek(file.get(), 0, SEEK_SET) < 0)
-    return "read " + path + ": " + std::strerror(errno);
+    return "read " + path + ": " + system_error_text(errno);
   ImageFormat format = format_from_signature(head, static_cast<std::size_t>(head_size));
-  if (format == ImageFormat::unknown) format = format_from_extension(path);
+  if (format == ImageFormat::unknown) {
+    // The BMP decoder guesses the format from the content and could run any of its decoders
+    // (SVG, PostScript…): only files that really start as BMP go to it.
+    if (format_from_extension(path) == ImageFormat::bmp)
+      return "decode " + path + ": the file is not a BMP image";
+    format = format_from_extension(path);
+  }
 
   std::vector<unsigned char> whole_file;
-  if (format == ImageFormat::bmp && !read_all(file.get(), whole_file))
-    return "read " + path + ": " + std::strerror(errno);
+  if (format == ImageFormat::bmp) {
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return "read " + path + ": " + system_error_text(errno);
+    if (static_cast<std::uintmax_t>(status.st_size) > max_bmp_bytes) {
+      return "decode " + path + ": the BMP file is larger than " +
+             std::to_string(max_bmp_bytes >> 20) + " MiB";
+    }
+    if (!read_all(file.get(), whole_file)) return "read " + path + ": " + system_error_text(errno);
+  }
 
   try {
     StoredPhoto photo;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,9 @@ namespace tavolux {
 // Larger images are refused before decoding: 2^28 pixels (16384 × 16384) covers every camera and
 // most stitched panoramas, while a forged header cannot make one photo claim gigabytes.
 constexpr std::int64_t max_photo_pixels = std::int64_t{1} << 28;
+
+// BMP files are read whole before decoding: an uncompressed 9000 × 9000 photo fits.
+constexpr std::size_t max_bmp_bytes = std::size_t{256} << 20;
 
 // A photo as the file stores it, before it is turned upright.
 struct StoredPhoto {

@@ -1,6 +1,7 @@
 #include "render/pdf_document.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -10,8 +11,9 @@ namespace {
 // Points, with exactly two decimals.
 std::string points(std::uint32_t pixels, double dpi) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.2f", pixels / dpi * 72.0);
-  return text;
+  auto end =
+      std::to_chars(text, text + sizeof text, pixels / dpi * 72.0, std::chars_format::fixed, 2);
+  return {text, end.ptr};
 }
 
 class PdfBuilder {

@@ -7,6 +7,7 @@
 
 #include "base/file_io.h"
 #include "base/replacing_file.h"
+#include "storage/text_files.h"
 #include "storage/utf8_check.h"
 
 namespace tavolux {
@@ -46,7 +47,7 @@ Reply read_autosave(CommandContext& context) {
   std::filesystem::path path = autosave_path(context, error);
   if (!error.empty()) return Reply::error(error);
   std::string text;
-  if (int failure = read_whole_file(path, text); failure != 0) {
+  if (int failure = read_whole_file(path, text, max_text_bytes); failure != 0) {
     if (failure == ENOENT) return Reply::value(nullptr);
     return Reply::error("read autosave: " + system_error_text(failure));
   }

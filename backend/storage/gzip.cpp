@@ -76,7 +76,7 @@ std::string GzipWriter::finish() {
   return sink_.write(trailer);
 }
 
-std::string gunzip_first_member(std::string_view bytes, std::string& text) {
+std::string gunzip_first_member(std::string_view bytes, std::string& text, std::size_t max_size) {
   z_stream stream{};
   if (int code = inflateInit2(&stream, gzip_window_bits); code != Z_OK) {
     return zlib_failure(stream, code);
@@ -95,7 +95,13 @@ std::string gunzip_first_member(std::string_view bytes, std::string& text) {
     stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
     stream.avail_out = static_cast<uInt>(buffer.size());
     int code = inflate(&stream, Z_NO_FLUSH);
-    text.append(buffer.data(), buffer.size() - stream.avail_out);
+    std::size_t produced = buffer.size() - stream.avail_out;
+    if (text.size() + produced > max_size) {
+      failure = "the text is larger than " + std::to_string(max_size >> 20) + " MiB";
+      text.clear();
+      break;
+    }
+    text.append(buffer.data(), produced);
     if (code == Z_STREAM_END) break;  // bytes after the first member are ignored
     if (code == Z_BUF_ERROR) {
       // No progress was possible: the input ended before the stream did.

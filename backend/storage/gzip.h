@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +38,9 @@ class GzipWriter {
   std::uint32_t size_ = 0;
 };
 
-// Inflates the first gzip member of `bytes` into `text`, checking its CRC and length. Returns the
-// decompressor's description of a failure, or "".
-std::string gunzip_first_member(std::string_view bytes, std::string& text);
+// Inflates the first gzip member of `bytes` into `text`, checking its CRC and length, and stops
+// as soon as the text would exceed `max_size` bytes. Returns the decompressor's description of a
+// failure, or "".
+std::string gunzip_first_member(std::string_view bytes, std::string& text, std::size_t max_size);
 
 }  // namespace tavolux

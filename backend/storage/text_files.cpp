@@ -1,5 +1,7 @@
 #include "storage/text_files.h"
 
+#include <cerrno>
+
 #include "base/file_io.h"
 #include "base/replacing_file.h"
 #include "storage/gzip.h"
@@ -16,14 +18,17 @@ bool starts_as_gzip(const std::string& bytes) {
 
 }  // namespace
 
-Reply read_text(const std::string& path) {
+Reply read_text(const std::string& path, std::size_t max_size) {
   std::string bytes;
-  if (int failure = read_whole_file(path, bytes); failure != 0) {
+  if (int failure = read_whole_file(path, bytes, max_size); failure == EFBIG) {
+    return Reply::error("read " + path + ": the file is larger than " +
+                        std::to_string(max_size >> 20) + " MiB");
+  } else if (failure != 0) {
     return Reply::error("read " + path + ": " + system_error_text(failure));
   }
   if (starts_as_gzip(bytes)) {
     std::string text;
-    std::string failure = gunzip_first_member(bytes, text);
+    std::string failure = gunzip_first_member(bytes, text, max_size);
     if (failure.empty()) failure = utf8_problem(text).value_or("");
     if (!failure.empty()) return Reply::error("decompress " + path + ": " + failure);
     return Reply::value(std::move(text));

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "window_stand_ins.h"
@@ -122,6 +123,54 @@ TEST_F(CommandLayerTest, AnswersAFailedWorkerWithTheCommandsPrefix) {
   Reply r = layer.call_and_wait("explodes", Json::object());
   ASSERT_TRUE(r.is_error());
   EXPECT_EQ(r.error_message(), "explode task: boom");
+}
+
+// However a command fails, its call gets exactly one reply, and the failure is that reply.
+TEST(CommandFailures, EveryCallGetsExactlyOneErrorReply) {
+  auto rows = [] {
+    return std::vector<CommandRow>{
+        {"inline_throws", CommandMode::inline_call,
+         [](const Arguments&) -> CommandJob {
+           return [](CommandContext&) -> Reply { throw std::runtime_error("disk on fire"); };
+         },
+         "inline task: "},
+        {"inline_throws_anything", CommandMode::inline_call,
+         [](const Arguments&) -> CommandJob { return [](CommandContext&) -> Reply { throw 42; }; }},
+        {"parse_throws", CommandMode::inline_call,
+         [](const Arguments&) -> CommandJob { throw std::length_error("too long"); }, "parse: "},
+        {"background", CommandMode::background,
+         [](const Arguments&) -> CommandJob {
+           return [](CommandContext&) { return Reply::value(1); };
+         },
+         "background task: "},
+    };
+  };
+  auto no_threads = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  struct Case {
+    const char* command;
+    bool threads_start;
+    const char* message;  // the start of the error reply
+  };
+  const Case cases[] = {
+      {"inline_throws", true, "inline task: disk on fire"},
+      {"inline_throws_anything", true, "unknown failure"},
+      {"parse_throws", true, "parse: too long"},
+      {"background", false, "background task: no worker could be started: "},
+  };
+  NoEvents events;
+  for (const Case& c : cases) {
+    CommandLayer layer =
+        c.threads_start ? CommandLayer(rows(), CommandContext{events, no_data_dir})
+                        : CommandLayer(rows(), CommandContext{events, no_data_dir}, no_threads);
+    std::vector<Reply> replies;
+    layer.call(c.command, Json::object(), [&](Reply r) { replies.push_back(std::move(r)); });
+    ASSERT_EQ(replies.size(), 1u) << c.command;
+    ASSERT_TRUE(replies[0].is_error()) << c.command;
+    EXPECT_EQ(replies[0].error_message().rfind(c.message, 0), 0u)
+        << c.command << ": " << replies[0].error_message();
+  }
 }
 
 }  // namespace

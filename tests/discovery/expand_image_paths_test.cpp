@@ -97,14 +97,14 @@ TEST_F(ExpandImagePathsTest, FollowsLinksAndTakesBrokenLinksByTheirNameOnly) {
             Json({at("pick/album/x.png"), at("pick/broken.jpg"), at("pick/link.jpg")}));
 }
 
-TEST_F(ExpandImagePathsTest, TheDepthLimitEndsACycleOfLinkedFolders) {
+// Ten links to the folder itself once made about 10^10 visits before the depth limit ended them.
+TEST_F(ExpandImagePathsTest, WalksEachFolderOnceHoweverManyLinksLeadThere) {
   file("album/a.jpg");
-  link("album/loop", ".");
-  Json listed = expand({at("album")});
-  std::vector<std::string> expected;
-  std::string prefix = at("album");
-  for (int round = 0; round < 10; ++round, prefix += "/loop") expected.push_back(prefix + "/a.jpg");
-  EXPECT_EQ(listed, Json(expected));
+  file("album/inner/b.jpg");
+  for (int i = 0; i < 10; ++i) link("album/loop" + std::to_string(i), ".");
+  link("album/inner/up", "..");
+  link("album/z-again", "inner");
+  EXPECT_EQ(expand({at("album")}), Json({at("album/a.jpg"), at("album/inner/b.jpg")}));
 }
 
 TEST_F(ExpandImagePathsTest, RepeatsPathsOfOverlappingInputs) {

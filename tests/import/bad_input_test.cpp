@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "app/command_table.h"
 #include "base/vips_runtime.h"
@@ -25,8 +26,10 @@ class BadInputTest : public ::testing::Test {
  protected:
   void SetUp() override { ensure_vips_started(); }
 
-  Json load(const std::string& path) {
-    Reply reply = layer.call_and_wait("load_images", Json{{"paths", Json::array({path})}});
+  Json load(const std::string& path) { return load_all({path}); }
+
+  Json load_all(const std::vector<std::string>& paths) {
+    Reply reply = layer.call_and_wait("load_images", Json{{"paths", paths}});
     EXPECT_FALSE(reply.is_error()) << reply.error_message();
     return reply.is_error() ? Json() : reply.json();
   }
@@ -153,6 +156,41 @@ std::vector<BadCase> bad_cases() {
        [](const auto& p) { test::save_png_header_only(100000, 100000, p); },
        {0, 0, "decode", "too large"}},
       {"non-utf8-\xFF\xFE.jpg", [photo](const auto& p) { photo.jpegsave(p.c_str()); }, {64, 48}},
+      // Only files that start as BMP reach the BMP decoder, which would otherwise pick any of its
+      // decoders by content.
+      {"drawing.bmp",
+       [](const auto& p) {
+         test::write_bytes(p, R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"/>)");
+       },
+       {0, 0, "decode", "not a BMP image"}},
+      {"page.bmp",
+       [](const auto& p) { test::write_bytes(p, "%!PS-Adobe-3.0\nshowpage\n"); },
+       {0, 0, "decode", "not a BMP image"}},
+      {"notes.bmp", [](const auto& p) { test::write_bytes(p, "BMP notes\n"); }, {0, 0, "decode"}},
+      {"progressive.jpg",
+       [photo](const auto& p) {
+         photo.jpegsave(p.c_str(), VImage::option()->set("interlace", true));
+       },
+       {64, 48}},
+      {"bad-crc.png",
+       [photo](const auto& p) {
+         photo.pngsave(p.c_str());
+         std::string bytes = test::read_bytes(p);
+         bytes[29] = static_cast<char>(bytes[29] ^ 0xFF);  // the header chunk's CRC
+         test::write_bytes(p, bytes);
+       },
+       {0, 0, "decode"}},
+      {"wide.png",
+       [](const auto& p) {
+         test::solid(65535, 1, {9, 9, 9}).pngsave(p.c_str());
+       },
+       {65535, 1}},
+      {"bomb.png",
+       [](const auto& p) {
+         // A few kilobytes that would inflate to 400 million pixels.
+         VImage::black(20000, 20000).pngsave(p.c_str(), VImage::option()->set("bitdepth", 1));
+       },
+       {0, 0, "decode", "too large"}},
   };
 }
 
@@ -180,6 +218,35 @@ TEST_F(BadInputTest, EachFileGivesOneRecordOrOneMessageNamingStepAndPath) {
       EXPECT_GT(message.size(), prefix.size()) << message;
       EXPECT_NE(message.find(c.expected.detail), std::string::npos) << message;
     }
+  }
+}
+
+// All of them in one call, as a folder of damaged files would come: the batch goes on past every
+// failure and answers for each path.
+TEST_F(BadInputTest, OneBatchAnswersEveryFileInTurn) {
+  std::vector<std::string> paths;
+  std::map<std::string, Expected> expected;
+  for (const auto& c : bad_cases()) {
+    std::string path = dir.file(c.name);
+    c.make(path);
+    paths.push_back(path);
+    expected[path] = c.expected;
+  }
+  Json outcome = load_all(paths);
+  ASSERT_EQ(outcome["loaded"].size() + outcome["errors"].size(), paths.size());
+  for (const Json& photo : outcome["loaded"]) {
+    const Expected& e = expected.at(photo["path"].get<std::string>());
+    EXPECT_TRUE(e.step.empty()) << photo["path"];
+    EXPECT_EQ(photo["width"], e.width) << photo["path"];
+  }
+  for (const Json& error : outcome["errors"]) {
+    std::string message = error.get<std::string>();
+    auto named = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) {
+      return message.rfind(entry.second.step + " " + entry.first + ": ", 0) == 0;
+    });
+    ASSERT_NE(named, expected.end()) << message;
+    EXPECT_FALSE(named->second.step.empty()) << message;
+    EXPECT_NE(message.find(named->second.detail), std::string::npos) << message;
   }
 }
 

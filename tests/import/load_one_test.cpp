@@ -1,5 +1,6 @@
 #include "import/load_one.h"
 #include "base/vips_runtime.h"
+#include "user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,18 @@ TEST_F(LoadOneTest, RecordsPathAsGivenAndItsNameAndWritesKeysInOrder) {
   for (auto& [key, value] : json.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "width", "height", "thumb", "faces"}));
   EXPECT_EQ(json["faces"].dump(), R"([{"x":0.0,"y":0.041666668,"w":0.15625,"h":0.20833333}])");
+}
+
+// A comma-decimal locale once read "0.15625" back as 0, putting every face in the corner.
+TEST(FaceBoxes, KeepTheirFractionsInEveryLocale) {
+  PhotoMeta photo;
+  photo.faces = {to_face_box({-8, 20, 100, 100, 0.9f}, {640, 480})};
+  for (const char* locale : test::user_locales) {
+    test::UserLocale in_locale(locale);
+    EXPECT_EQ(to_json(photo)["faces"].dump(),
+              R"([{"x":0.0,"y":0.041666668,"w":0.15625,"h":0.20833333}])")
+        << locale;
+  }
 }
 
 TEST(FaceBoxes, AreFractionsOfTheDetectionImageClampedValueByValue) {

@@ -9,6 +9,7 @@
 #include "render/png_encoder.h"
 #include "render/webp_encoder.h"
 #include "render_test_support.h"
+#include "user_locale.h"
 
 namespace tavolux {
 namespace {
@@ -291,13 +292,17 @@ TEST(PdfDocument, WritesPageSizesWithTwoDecimals) {
   const std::tuple<std::uint32_t, double, std::string> cases[] = {
       {2480, 300, "595.20"}, {100, 72, "100.00"},      {1, 0.5, "144.00"},
       {1, 1200, "0.06"},     {30000, 1200, "1800.00"}, {333, 300, "79.92"}};
-  for (const auto& [pixels, dpi, points] : cases) {
-    Bytes pdf = pdf_with_jpeg_page(Bytes{}, pixels, pixels, dpi);
-    std::string text(pdf.begin(), pdf.end());
-    std::string box = std::string("/MediaBox [0 0 ").append(points).append(" ").append(points);
-    EXPECT_NE(text.find(box + "]"), std::string::npos) << points;
-    std::string placement = std::string("q ").append(points).append(" 0 0 ").append(points);
-    EXPECT_NE(text.find(placement + " 0 0 cm"), std::string::npos) << points;
+  // A comma-decimal locale must not make "595,20": the PDF would be invalid.
+  for (const char* locale : test::user_locales) {
+    test::UserLocale in_locale(locale);
+    for (const auto& [pixels, dpi, points] : cases) {
+      Bytes pdf = pdf_with_jpeg_page(Bytes{}, pixels, pixels, dpi);
+      std::string text(pdf.begin(), pdf.end());
+      std::string box = std::string("/MediaBox [0 0 ").append(points).append(" ").append(points);
+      EXPECT_NE(text.find(box + "]"), std::string::npos) << locale << ": " << points;
+      std::string placement = std::string("q ").append(points).append(" 0 0 ").append(points);
+      EXPECT_NE(text.find(placement + " 0 0 cm"), std::string::npos) << locale << ": " << points;
+    }
   }
 }
 

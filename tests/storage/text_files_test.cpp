@@ -2,8 +2,10 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
+#include "storage/text_files.h"
 #include "storage_fixture.h"
 
 namespace tavolux::testing {
@@ -127,6 +129,43 @@ TEST_F(TextFilesTest, NamesTheFailedStepAndThePath) {
   std::string missing = (scratch / "missing.tvq").string();
   EXPECT_TRUE(FailsWith(read(missing), "read " + missing + ": "));
   EXPECT_TRUE(FailsWith(read(scratch.path().string()), "read " + scratch.path().string() + ": "));
+}
+
+// A small crafted gzip file must not inflate without limit, nor a huge file be read whole.
+TEST_F(TextFilesTest, RefusesFilesAndTextsOverTheLimitNamingIt) {
+  constexpr std::size_t limit = std::size_t{1} << 20;
+  auto gzip_of = [&](const std::string& name, std::size_t size) {
+    std::string path = (scratch / name).string();
+    gzFile file = gzopen(path.c_str(), "wb9");
+    std::string text(size, 'a');
+    gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(file);
+    return path;
+  };
+  std::string large_plain = (scratch / "large.tvq").string();
+  std::ofstream(large_plain).close();
+  std::filesystem::resize_file(large_plain, limit + 1);
+  struct Case {
+    std::string path;
+    std::string error;  // empty: reads whole
+  };
+  const Case cases[] = {
+      {gzip_of("bomb.tvq", limit + 1), "decompress {}: the text is larger than 1 MiB"},
+      {gzip_of("full.tvq", limit), ""},
+      {large_plain, "read {}: the file is larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    Reply reply = read_text(c.path, limit);
+    if (c.error.empty()) {
+      ASSERT_FALSE(reply.is_error()) << reply.error_message();
+      EXPECT_EQ(reply.json().get<std::string>().size(), limit);
+    } else {
+      std::string expected = c.error;
+      expected.replace(expected.find("{}"), 2, c.path);
+      ASSERT_TRUE(reply.is_error()) << c.path;
+      EXPECT_EQ(reply.error_message(), expected);
+    }
+  }
 }
 
 TEST_F(TextFilesTest, SaveCannotCreateInAMissingFolderOrUnderAFile) {

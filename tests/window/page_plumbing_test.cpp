@@ -9,6 +9,7 @@
 #include "drop_target.h"
 #include "event_queue.h"
 #include "opener.h"
+#include "user_locale.h"
 
 namespace tavolux::gtk {
 namespace {
@@ -69,10 +70,17 @@ TEST(Opener, RefusedAddressIsAnsweredWithAMessage) {
 }
 
 TEST(Dialogs, ExtensionFiltersMatchAnyLetterCase) {
-  EXPECT_EQ(any_case_pattern("jpg"), "*.[jJ][pP][gG]");
-  EXPECT_EQ(any_case_pattern("tvq"), "*.[tT][vV][qQ]");
-  EXPECT_EQ(any_case_pattern("mp4"), "*.[mM][pP]4");
-  EXPECT_EQ(any_case_pattern("a*"), "*.[aA][*]");
+  const std::pair<std::string, std::string> cases[] = {
+      {"jpg", "*.[jJ][pP][gG]"},  {"tvq", "*.[tT][vV][qQ]"}, {"mp4", "*.[mM][pP]4"},
+      {"a*", "*.[aA][*]"},        {"TIF", "*.[tT][iI][fF]"}, {"heic", "*.[hH][eE][iI][cC]"},
+      {"\xC3\xA4", "*.\xC3\xA4"},  // UTF-8 "ä" passes whole
+  };
+  // Under Turkish rules "i" has no one-byte capital: the filter would miss ".TIF".
+  for (const char* locale : test::user_locales) {
+    test::UserLocale in_locale(locale);
+    for (const auto& [extension, pattern] : cases)
+      EXPECT_EQ(any_case_pattern(extension), pattern) << locale << ": " << extension;
+  }
 }
 
 TEST(AssetScheme, ContentTypesFollowTheExtension) {

@@ -3,9 +3,10 @@
 import { doc, ui } from '../document/store';
 import { runImport } from '../import/run-import';
 import { importDropped } from '../import/sources';
+import { documentCells } from '../stage/operations';
 import { banner } from './banner';
 
-const editor = { doc, ui, banner, runImport, importDropped };
+const editor = { doc, ui, banner, runImport, importDropped, documentCells };
 
 declare global {
   interface Window {

@@ -13,7 +13,8 @@ vi.mock('../../platform', () => ({
   invoke: (command: never, args: never) => fake.backend.invoke(command, args),
   confirm: (text: string) => fake.backend.confirm(text),
 }));
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
+const { rearrange } = vi.hoisted(() => ({ rearrange: vi.fn() }));
+vi.mock('../arrange-driver', () => ({ rearrange }));
 
 let backend: FakeBackend;
 
@@ -124,6 +125,18 @@ describe('offering the recovery file', () => {
     expect(backend.questions.length > 0).toBe(asked);
     expect(backend.recovery).toBeNull();
     expect(doc.photos).toEqual([]);
+  });
+
+  it('keeps the file when the page fails while restoring', async () => {
+    const project = JSON.parse(projectText(sampleDocument())) as { layout: { plan: unknown } };
+    project.layout.plan = null;
+    backend.recovery = record({ project: JSON.stringify(project) });
+    backend.confirmAnswers = [true];
+    rearrange.mockImplementationOnce(() => {
+      throw new Error('no layout worker');
+    });
+    expect(await offerRecovery()).toBe(false);
+    expect(backend.recovery).not.toBeNull();
   });
 
   it('a failing read offers nothing', async () => {

@@ -5,6 +5,7 @@ import { project } from '../document/store';
 import { resetHistory } from '../history';
 import { loadProjectText } from './load-project';
 import { projectText } from './project-text';
+import { NotAProjectError } from './read-project';
 import { isRecord } from './read-values';
 import { hasUnsavedChanges } from './saved-state';
 
@@ -84,8 +85,10 @@ export async function offerRecovery(): Promise<boolean> {
   }
   try {
     loadProjectText(stored);
-  } catch {
-    await clearRecovery();
+  } catch (error) {
+    // Only a file that holds no project is given up; when the page itself failed, the work stays
+    // on disk for the next start.
+    if (error instanceof NotAProjectError) await clearRecovery();
     return false;
   }
   project.path = typeof record.path === 'string' ? record.path : null;

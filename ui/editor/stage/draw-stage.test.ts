@@ -21,6 +21,10 @@ function recordingContext() {
     fillText: (text: string, x: number, y: number) =>
       calls.push(['fillText', text, context.font, context.textAlign, context.textBaseline, x, y]),
     rect: (...a: number[]) => calls.push(['clipRect', ...a]),
+    moveTo: (...a: number[]) => calls.push(['moveTo', ...a]),
+    fill: () => calls.push(['fill', context.fillStyle]),
+    arcTo: () => {},
+    closePath: () => {},
     save: () => {},
     restore: () => {},
     beginPath: () => {},
@@ -148,8 +152,12 @@ describe('drawStage', () => {
       context,
       scene({ plan, assignment: [''] }, { centerpiece: { ...defaultBox(), bg: '#123456' } }),
     );
-    // Centre 0.4 of the page at aspect 2: 400 × 200, centred.
-    expect(calls[1]).toEqual(['fillRect', '#123456', 300, 150, 400, 200]);
+    // Centre 0.4 of the page at aspect 2: 400 × 200 at (300, 150), its corners rounded by
+    // 4 % of the shorter side.
+    expect(calls.slice(1)).toEqual([
+      ['moveTo', 308, 150],
+      ['fill', '#123456'],
+    ]);
   });
 
   it('strokes face boxes and their padded boxes inside the photo when asked', () => {

@@ -4,7 +4,7 @@
 import { framePhoto, padFace, planRects, type Cell, type Rect } from '../../arrange';
 import type { PixelSize } from '../document/page-geometry';
 import type { Centerpiece, DocPhoto, FitMode, LayoutState } from '../document/types';
-import { drawCentreBox } from './centre-box';
+import { drawBox } from '../centrepiece/draw-box';
 import type { ScaledImage } from './image-cache';
 
 export const MISSING_PHOTO_COLOUR = '#3a3f48';
@@ -34,6 +34,8 @@ export interface StageScene {
    * pixels where there is one; undefined while it has not loaded.
    */
   image: (id: string, width: number, height: number) => ScaledImage | undefined;
+  /** Drawn over the photos, under the lock badges and the selection: the gesture's highlights. */
+  overlay?: (context: CanvasRenderingContext2D, cells: Cell[]) => void;
 }
 
 /** Draws the scene; returns the cell rectangles, or null when nothing is arranged. */
@@ -53,7 +55,7 @@ export function drawStage(context: CanvasRenderingContext2D, scene: StageScene):
   cells.forEach((rect, slot) => {
     if (rect === null) return;
     if (slot === centreSlot && box !== null) {
-      drawCentreBox(context, box, rect);
+      drawBox(context, box, rect);
       return;
     }
     const id = layout.assignment[slot];
@@ -64,6 +66,7 @@ export function drawStage(context: CanvasRenderingContext2D, scene: StageScene):
     }
   });
 
+  scene.overlay?.(context, cells);
   drawLocksAndSelection(context, scene, cells);
   return cells;
 }

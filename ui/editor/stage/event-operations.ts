@@ -3,6 +3,7 @@
 // the browser may still run.
 import { reactive, type Ref } from 'vue';
 import type { Cell, Point } from '../../arrange';
+import { previewOverlay } from '../export/preview-overlay';
 import { PHOTO_ID_TYPE } from '../tray/tray-cards';
 import {
   closeCellMenu,
@@ -69,7 +70,11 @@ export function useStageEvents(
       if (point === null) return closeCellMenu(gesture);
       if (!pointerDown(gesture, point, event.button === 0, cells())) return;
       focusCanvas();
-      canvas.value?.setPointerCapture(event.pointerId);
+      try {
+        canvas.value?.setPointerCapture(event.pointerId);
+      } catch {
+        // A pointer that is no longer down (a cancelled touch, a synthetic event) is not captured.
+      }
     },
     pointermove(event: PointerEvent) {
       if (gesture.source === null) return;
@@ -94,6 +99,8 @@ export function useStageEvents(
         event.preventDefault();
     },
     keydown(event: KeyboardEvent) {
+      // The full-window preview may open while the canvas keeps the focus; its keys are its own.
+      if (previewOverlay.open) return;
       const input = {
         key: event.key,
         shift: event.shiftKey,

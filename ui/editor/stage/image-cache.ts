@@ -5,9 +5,13 @@
 interface CachedImage {
   image: HTMLImageElement;
   thumb: string;
-  /** Halved copies: level k is the thumbnail at 1/2^k of its size; level 0 is the image. */
+  /** Halved copies made so far: level k is the thumbnail at 1/2^k of its size; level 0 is the image. */
   levels: CanvasImageSource[];
-  sizes: { width: number; height: number }[];
+}
+
+export interface Size {
+  width: number;
+  height: number;
 }
 
 /** Copies stop at this side length; below it the saving is nil. */
@@ -36,11 +40,10 @@ export class ImageCache {
         image.decoding = 'async';
         image.onload = image.onerror = () => this.onLoad();
         image.src = thumb;
-        this.entries.set(id, { image, thumb, levels: [], sizes: [] });
+        this.entries.set(id, { image, thumb, levels: [] });
       } else if (entry.thumb !== thumb) {
         entry.thumb = thumb;
         entry.levels = [];
-        entry.sizes = [];
         entry.image.src = thumb;
       }
     }
@@ -59,18 +62,20 @@ export class ImageCache {
    */
   scaled(id: string, width: number, height: number): ScaledImage | undefined {
     const entry = this.entries.get(id);
-    if (entry === undefined || this.loaded(id) === undefined) return undefined;
-    if (entry.levels.length === 0) {
-      entry.levels.push(entry.image);
-      entry.sizes.push({ width: entry.image.naturalWidth, height: entry.image.naturalHeight });
+    const image = this.loaded(id);
+    if (entry === undefined || image === undefined) return undefined;
+    const sizes = halvedSizes(image.naturalWidth, image.naturalHeight);
+    let level = levelFor(sizes, width, height);
+    if (entry.levels.length === 0) entry.levels.push(image);
+    while (entry.levels.length <= level) {
+      const copy = halvedCopy(entry.levels[entry.levels.length - 1], sizes[entry.levels.length]);
+      if (copy === null) {
+        level = entry.levels.length - 1;
+        break;
+      }
+      entry.levels.push(copy);
     }
-    let level = 0;
-    for (;;) {
-      const next = this.level(entry, level + 1);
-      if (next === undefined || next.width < width || next.height < height) break;
-      level++;
-    }
-    return { source: entry.levels[level], ...entry.sizes[level] };
+    return { source: entry.levels[level], ...sizes[level] };
   }
 
   /** Images still loading. */
@@ -84,30 +89,45 @@ export class ImageCache {
     for (const id of [...this.entries.keys()]) this.drop(id);
   }
 
-  /** The size of level `k`, made from level k - 1 when first asked for; undefined below the last. */
-  private level(entry: CachedImage, k: number): { width: number; height: number } | undefined {
-    if (k < entry.sizes.length) return entry.sizes[k];
-    const above = entry.sizes[k - 1];
-    if (Math.min(above.width, above.height) < 2 * SMALLEST_LEVEL_SIDE) return undefined;
-    const width = Math.ceil(above.width / 2);
-    const height = Math.ceil(above.height / 2);
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    const context = canvas.getContext('2d');
-    if (context === null) return undefined;
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'medium';
-    context.drawImage(entry.levels[k - 1], 0, 0, width, height);
-    entry.levels.push(canvas);
-    entry.sizes.push({ width, height });
-    return entry.sizes[k];
-  }
-
   private drop(id: string): void {
     const entry = this.entries.get(id);
     if (entry === undefined) return;
     entry.image.onload = entry.image.onerror = null;
     this.entries.delete(id);
   }
+}
+
+/** The sizes of an image and of its halved copies, down to the smallest worth making. */
+export function halvedSizes(width: number, height: number): Size[] {
+  const sizes: Size[] = [{ width, height }];
+  for (;;) {
+    const last = sizes[sizes.length - 1];
+    if (Math.min(last.width, last.height) < 2 * SMALLEST_LEVEL_SIDE) return sizes;
+    sizes.push({ width: Math.ceil(last.width / 2), height: Math.ceil(last.height / 2) });
+  }
+}
+
+/** The last of `sizes` (largest first) that is at least `width` × `height`; 0 when none is. */
+export function levelFor(sizes: readonly Size[], width: number, height: number): number {
+  let level = 0;
+  while (
+    level + 1 < sizes.length &&
+    sizes[level + 1].width >= width &&
+    sizes[level + 1].height >= height
+  )
+    level++;
+  return level;
+}
+
+/** `source` drawn at `size`, in memory like the stage's own canvas; null without a canvas. */
+function halvedCopy(source: CanvasImageSource, size: Size): HTMLCanvasElement | null {
+  const canvas = document.createElement('canvas');
+  canvas.width = size.width;
+  canvas.height = size.height;
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  if (context === null) return null;
+  context.imageSmoothingEnabled = true;
+  context.imageSmoothingQuality = 'medium';
+  context.drawImage(source, 0, 0, size.width, size.height);
+  return canvas;
 }

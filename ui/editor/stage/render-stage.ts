@@ -9,7 +9,7 @@ import {
   validatePage,
 } from '../document/page-geometry';
 import { doc, ui } from '../document/store';
-import { drawStage } from './draw-stage';
+import { drawStage, type StageScene } from './draw-stage';
 import type { ImageCache } from './image-cache';
 import { stageGeometry } from './stage-geometry';
 import type { ViewZoom } from './view-zoom';
@@ -27,7 +27,8 @@ export interface StageDrawing {
 }
 
 /**
- * Redraws the document into `canvas`; null when the view has no room or the
+ * Redraws the document into `canvas` from the images in `images`, which the
+ * caller has brought in line with the photos; null when the view has no room or the
  * page no size (the canvas then keeps its last picture). An invalid page
  * leaves actual size, and a selected cell that no longer exists is
  * deselected.
@@ -37,6 +38,7 @@ export function renderStage(
   view: StageView,
   images: ImageCache,
   devicePixelRatio: number,
+  overlay?: StageScene['overlay'],
 ): StageDrawing | null {
   const page = pagePixelSize();
   if (view.actualSize && validatePage() !== null) view.actualSize = false;
@@ -46,17 +48,18 @@ export function renderStage(
   // The document is read raw: a drawing reads thousands of fields, and what it depends on is
   // tracked by the caller.
   const raw = toRaw(doc);
-  images.sync(toRaw(raw.photos));
   const style = toRaw(raw.style);
   canvas.style.width = `${geometry.cssWidth}px`;
   canvas.style.height = `${geometry.cssHeight}px`;
   if (canvas.width !== geometry.backingWidth) canvas.width = geometry.backingWidth;
   if (canvas.height !== geometry.backingHeight) canvas.height = geometry.backingHeight;
-  const context = canvas.getContext('2d');
+  const context = stageContext(canvas);
   if (context === null) return null;
   context.setTransform(geometry.drawScale, 0, 0, geometry.drawScale, 0, 0);
+  // Photos come from copies at most twice their size on screen (the image cache), for which
+  // plain bilinear filtering is enough and far cheaper than mipmapping.
   context.imageSmoothingEnabled = true;
-  context.imageSmoothingQuality = 'medium';
+  context.imageSmoothingQuality = 'low';
 
   const cells =
     drawStage(context, {
@@ -73,9 +76,20 @@ export function renderStage(
       showFaces: ui.showFaces,
       pixelScale: geometry.drawScale,
       image: (id, width, height) => images.scaled(id, width, height),
+      overlay,
     }) ?? [];
   if (ui.selectedSlot !== null && !cells[ui.selectedSlot]) ui.selectedSlot = null;
   return { cells, scale: geometry.scale };
+}
+
+/**
+ * The stage canvas's context, kept in memory rather than on the graphics
+ * card: a page of hundreds of small photos is many small image draws, several
+ * times cheaper on the processor than through the accelerated path, which
+ * on machines without a usable graphics card is emulated at great cost.
+ */
+export function stageContext(canvas: HTMLCanvasElement): CanvasRenderingContext2D | null {
+  return canvas.getContext('2d', { willReadFrequently: true });
 }
 
 /**

@@ -1,0 +1,46 @@
+// Closing the window with unsaved work asks first; Cancel keeps everything.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { after, before, test } from 'node:test';
+import { openApp } from '../lib/app.mjs';
+import { isRunning, waitForExit } from '../lib/processes.mjs';
+import { answerQuestion, editorState, facePhotos, importPhotos } from './project-support.mjs';
+
+let app;
+let scratch;
+
+before(async () => {
+  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-close-'));
+  app = await openApp();
+});
+
+after(async () => {
+  await app?.close();
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+test('closing with unsaved changes: Cancel keeps everything, OK closes and deletes the recovery file', async () => {
+  const imported = await importPhotos(app, await facePhotos(join(scratch, 'photos')));
+  const recovery = join(app.dataDir, 'recovery.json');
+  for (let i = 0; i < 100 && !existsSync(recovery); i++) await sleep(100);
+  assert.ok(existsSync(recovery), 'the recovery file was not written');
+  const pid = app.pid;
+
+  await app.requestClose();
+  await answerQuestion(app, false);
+  await sleep(500);
+  assert.ok(isRunning(pid), 'Cancel closed the window');
+  const kept = await editorState(app);
+  assert.deepEqual(kept.photos, imported.photos);
+  assert.equal(kept.unsaved, true);
+  assert.ok(existsSync(recovery), 'Cancel deleted the recovery file');
+
+  await app.requestClose();
+  await answerQuestion(app, true);
+  assert.ok(await waitForExit(pid, 10000), 'OK did not close the window');
+  assert.equal(existsSync(recovery), false);
+});

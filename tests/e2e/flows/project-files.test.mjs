@@ -1,0 +1,112 @@
+// A project saved, changed and opened again in the real window, with the native dialogs.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gunzipSync } from 'node:zlib';
+import { after, before, test } from 'node:test';
+import { openApp } from '../lib/app.mjs';
+import {
+  answerQuestion,
+  chooseFile,
+  clickButton,
+  editorState,
+  facePhotos,
+  importPhotos,
+  pressKeys,
+  waitForState,
+  screenshot,
+} from './project-support.mjs';
+
+let app;
+let scratch;
+
+before(async () => {
+  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-project-'));
+  app = await openApp();
+});
+
+after(async () => {
+  await app?.close();
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+test('save a project, change it, open it again', async () => {
+  const photos = await importPhotos(app, await facePhotos(join(scratch, 'photos')));
+  const before = await waitForState(app, (state) => state.unsaved);
+  assert.equal(before.brand, 'Tavolux •');
+  assert.equal(before.brandTitle, 'Unsaved project');
+
+  const file = join(scratch, 'alps.tvq');
+  await clickButton(app, 'Save');
+  await chooseFile(app, 'Save', file);
+  const saved = await waitForState(app, (state) => !state.unsaved && state.recent.length > 0);
+  assert.equal(saved.brand, 'Tavolux');
+  assert.equal(saved.brandTitle, file);
+  assert.deepEqual(saved.recent, ['Recent…', 'alps.tvq']);
+  const bytes = await readFile(file);
+  assert.deepEqual([...bytes.subarray(0, 4)], [0x1f, 0x8b, 0x08, 0x00]);
+  const project = JSON.parse(gunzipSync(bytes).toString('utf8'));
+  assert.deepEqual(Object.keys(project), [
+    'version',
+    'photos',
+    'page',
+    'style',
+    'centerpiece',
+    'layout',
+    'colourSort',
+  ]);
+  assert.deepEqual(
+    project.photos.map((p) => p.id),
+    photos.photos.map((p) => p.id),
+  );
+  assert.ok(project.photos.every((p) => p.thumb.startsWith('data:image/')));
+  await screenshot(app, 'project-saved');
+
+  await app.script('window.tavoluxEditor.doc.style.spacingMm = 12');
+  await waitForState(app, (state) => state.unsaved && state.brand === 'Tavolux •');
+  await screenshot(app, 'project-changed');
+
+  // Ctrl+O asks first, then opens the file chosen.
+  await pressKeys(app, 'ctrl+o');
+  await answerQuestion(app, 'Return');
+  await chooseFile(app, 'Open', file);
+  const reopened = await waitForState(
+    app,
+    (state) => state.style.spacingMm === 3 && !state.unsaved,
+  );
+  assert.deepEqual(reopened.photos, photos.photos);
+  assert.equal(reopened.plan, photos.plan);
+  assert.deepEqual(reopened.banner, []);
+  await screenshot(app, 'project-reopened');
+
+  // Save again goes to the same file without a dialog.
+  await app.script('window.tavoluxEditor.doc.style.marginMm = 20');
+  await waitForState(app, (state) => state.unsaved);
+  await pressKeys(app, 'ctrl+s');
+  await waitForState(app, (state) => !state.unsaved);
+  const again = JSON.parse(gunzipSync(await readFile(file)).toString('utf8'));
+  assert.equal(again.style.marginMm, 20);
+  assert.equal(existsSync(join(app.dataDir, 'recovery.json')), false);
+});
+
+test('a file that is no project is refused with one message and the work stays', async () => {
+  const before = await editorState(app);
+  const bad = join(scratch, 'broken.tvq');
+  // A gzip stream cut off after its first bytes.
+  await writeFile(bad, Buffer.from([0x1f, 0x8b, 0x08, 0x00, 1, 2]));
+  await app.script('window.tavoluxEditor.doc.style.spacingMm = 7');
+  await waitForState(app, (state) => state.unsaved);
+  await clickButton(app, 'Open…');
+  await answerQuestion(app, 'Return');
+  await chooseFile(app, 'Open', bad);
+  const after = await waitForState(app, (state) => state.banner.length > 0);
+  assert.deepEqual(after.banner, [
+    'Couldn’t open that file, it doesn’t look like a Tavolux (.tvq) project.',
+  ]);
+  assert.deepEqual(after.photos, before.photos);
+  assert.equal(after.style.spacingMm, 7);
+  await screenshot(app, 'project-refused');
+  assert.deepEqual((await editorState(app)).banner, after.banner);
+});

@@ -1,0 +1,117 @@
+// Work that was never saved comes back after the program was killed, when the user wants it.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, afterEach, before, test } from 'node:test';
+import { APP_ID, openApp } from '../lib/app.mjs';
+import { waitForExit } from '../lib/processes.mjs';
+import {
+  answerQuestion,
+  editorState,
+  facePhotos,
+  importPhotos,
+  programPid,
+  waitForState,
+  screenshot,
+} from './project-support.mjs';
+
+let scratch;
+let recoveryText;
+let photos;
+const apps = [];
+
+before(async () => {
+  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-recovery-'));
+});
+
+afterEach(async () => {
+  for (const app of apps.splice(0)) await app.close();
+});
+
+after(async () => {
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+/** A program whose data folder is `dataHome`, kept when the program ends. */
+async function start(dataHome) {
+  const app = await openApp({ env: { XDG_DATA_HOME: dataHome } });
+  apps.push(app);
+  return app;
+}
+
+/** A data folder holding `text` as the recovery file. */
+async function dataHomeWith(name, text) {
+  const dataHome = join(scratch, name);
+  await mkdir(join(dataHome, APP_ID), { recursive: true });
+  await writeFile(join(dataHome, APP_ID, 'recovery.json'), text);
+  return dataHome;
+}
+
+async function waitForFile(path, timeoutMs = 10000) {
+  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
+    if (existsSync(path)) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`${path} never appeared`);
+}
+
+test('killed during work, the program offers the work back at the next start', async () => {
+  const dataHome = join(scratch, 'killed');
+  const first = await start(dataHome);
+  photos = await importPhotos(first, await facePhotos(join(scratch, 'photos')));
+  await first.script('window.tavoluxEditor.doc.style.spacingMm = 8');
+  const recovery = join(dataHome, APP_ID, 'recovery.json');
+  // Written after two seconds of quiet.
+  await waitForFile(recovery);
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  recoveryText = await readFile(recovery, 'utf8');
+  const record = JSON.parse(recoveryText);
+  assert.deepEqual(Object.keys(record), ['savedAt', 'path', 'project']);
+  assert.equal(JSON.parse(record.project).style.spacingMm, 8);
+
+  const pid = await programPid(first);
+  process.kill(pid, 'SIGKILL');
+  assert.ok(await waitForExit(pid, 5000));
+  assert.ok(existsSync(recovery), 'the recovery file went with the program');
+
+  const second = await start(dataHome);
+  await answerQuestion(second, true);
+  const restored = await waitForState(
+    second,
+    (state) => state.photos.length === 3 && state.unsaved,
+  );
+  assert.deepEqual(restored.photos, photos.photos);
+  assert.equal(restored.plan, photos.plan);
+  assert.equal(restored.style.spacingMm, 8);
+  assert.equal(restored.brand, 'Tavolux •');
+  assert.equal(restored.brandTitle, 'Unsaved project');
+  await screenshot(second, 'project-recovered');
+  assert.ok(existsSync(recovery), 'the recovered work is not on disk yet');
+});
+
+test('declining the offer deletes the recovery file and starts empty', async () => {
+  const dataHome = await dataHomeWith('declined', recoveryText);
+  const app = await start(dataHome);
+  await answerQuestion(app, false);
+  const recovery = join(dataHome, APP_ID, 'recovery.json');
+  for (let i = 0; i < 50 && existsSync(recovery); i++) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(existsSync(recovery), false);
+  const state = await editorState(app);
+  assert.deepEqual(state.photos, []);
+  assert.equal(state.unsaved, false);
+});
+
+test('a recovery file that cannot be understood is deleted without a question', async () => {
+  const dataHome = await dataHomeWith('damaged', '{"savedAt": "2025-01-31T18:0');
+  const app = await start(dataHome);
+  const recovery = join(dataHome, APP_ID, 'recovery.json');
+  for (let i = 0; i < 50 && existsSync(recovery); i++) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(existsSync(recovery), false);
+  assert.deepEqual((await editorState(app)).photos, []);
+});
