@@ -20,8 +20,11 @@ constexpr double smallest_large_pass_face = 40;
 // missed), in strips across its longer side: the network's buffers for the whole image would
 // take several times the memory, and so many more cache misses that it gains little time.
 // Strips overlap so that a face small enough to need this pass lies wholly inside one of them.
-constexpr int strip_width = 256;
+// Strips are as few as fit within the widest allowed and share the length evenly, in whole
+// network cells, which the network would otherwise pad with black.
+constexpr int widest_strip = 288;
 constexpr int strip_overlap = 64;
+constexpr int network_cell = 32;
 // How far a face box may reach past a strip's inner edge and still count as whole.
 constexpr double edge_slack = 4;
 // The small-face pass sees large blurred patterns as faces more often than the large-face pass
@@ -80,19 +83,25 @@ std::vector<DetectedFace> merge_overlapping(std::vector<DetectedFace> candidates
   return faces;
 }
 
-// Start positions of strips of `strip` pixels covering `length`, overlapping by at least
-// `overlap`, spread evenly.
-std::vector<int> strip_starts(int length, int strip, int overlap) {
-  if (length <= strip) return {0};
+struct Strip {
+  int start, width;
+};
+
+// Strips covering `length`, each overlapping the next by at least `strip_overlap`.
+std::vector<Strip> strips_over(int length) {
+  if (length <= widest_strip) return {{0, length}};
   int count =
-      1 + static_cast<int>(std::ceil(static_cast<double>(length - strip) / (strip - overlap)));
-  std::vector<int> starts;
-  starts.reserve(count);
+      (length - strip_overlap + widest_strip - strip_overlap - 1) / (widest_strip - strip_overlap);
+  int width = (length + (count - 1) * strip_overlap + count - 1) / count;
+  width = std::min(widest_strip, (width + network_cell - 1) / network_cell * network_cell);
+  std::vector<Strip> strips;
+  strips.reserve(count);
   for (int i = 0; i < count; ++i) {
-    starts.push_back(
-        static_cast<int>(std::lround(static_cast<double>(i) * (length - strip) / (count - 1))));
+    strips.push_back(
+        {static_cast<int>(std::lround(static_cast<double>(i) * (length - width) / (count - 1))),
+         width});
   }
-  return starts;
+  return strips;
 }
 
 Raster resized(const Raster& rgb, PixelSize size) {
@@ -121,8 +130,8 @@ void add_small_faces(FaceNetwork& network, const Raster& rgb, double max_face,
   const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
   const bool across = width >= height;  // strips run the whole width, stacked downwards
   const int length = across ? height : width;
-  for (int start : strip_starts(length, strip_width, strip_overlap)) {
-    int end = std::min(length, start + strip_width);
+  for (const auto [start, strip_width] : strips_over(length)) {
+    int end = start + strip_width;
     PixelArea strip =
         across ? PixelArea{0, start, width, end - start} : PixelArea{start, 0, end - start, height};
     double low = start == 0 ? -HUGE_VAL : start - edge_slack;
