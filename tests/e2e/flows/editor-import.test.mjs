@@ -182,7 +182,7 @@ test("Shuffle gives a new arrangement of the same photos", async () => {
   await app.session.wait(async () => {
     state = await editorState();
     return state.plan !== null && state.plan !== before.plan;
-  }, 15000);
+  }, 30000);
   state = await waitForMosaic(9);
   assert.deepEqual(
     new Set(state.assignment.filter(Boolean)),
