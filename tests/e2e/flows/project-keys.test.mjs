@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
 import { By, openApp } from '../lib/app.mjs';
-import { pressKeys, screenshot } from './project-support.mjs';
+import { clickButton, pressKeys, screenshot } from './project-support.mjs';
 
 let app;
 
@@ -51,6 +51,23 @@ test('F1 opens the help, Escape closes it', async () => {
   assert.match(text, /^Tavolux help/);
   assert.match(text, /Ctrl\+S saves, Ctrl\+Shift\+S saves as, Ctrl\+O opens/);
   await screenshot(app, 'project-help');
+  await pressKeys(app, 'Escape');
+  await app.session.wait(async () => !(await helpShown()), 5000);
+});
+
+test('Escape closes the preview first, then the help behind it', async () => {
+  await app.session.findElement(By.xpath("//button[contains(., 'Box / text')]")).click();
+  const previewShown = async () =>
+    (await app.session.findElements(By.css('.preview-overlay'))).length > 0;
+  await clickButton(app, '⛶ Preview');
+  await app.session.wait(previewShown, 5000);
+  await pressKeys(app, 'F1');
+  await app.session.wait(helpShown, 5000);
+  await screenshot(app, 'project-preview-over-help');
+
+  await pressKeys(app, 'Escape');
+  await app.session.wait(async () => !(await previewShown()), 5000);
+  assert.ok(await helpShown(), 'the first Escape also closed the help');
   await pressKeys(app, 'Escape');
   await app.session.wait(async () => !(await helpShown()), 5000);
 });

@@ -107,14 +107,17 @@ export async function answerQuestion(app, ok) {
 /** Answers the native file dialog titled `title` ("Open" or "Save") with `path`. */
 export async function chooseFile(app, title, path) {
   const dialog = await windowNamed(app, title);
-  // The dialog reads its folder in the background and ignores typing until it has.
-  await sleep(1500);
-  // Both dialogs take a whole path in their location field.
-  await keysTo(app, dialog, title === 'Open' ? 'ctrl+l' : 'ctrl+a');
-  await app.xdotool('type', '--delay', '20', path);
-  await sleep(300);
-  await keysTo(app, dialog, 'Return');
-  if (!(await waitGone(app, dialog))) throw new Error(`the ${title} dialog did not take ${path}`);
+  // The dialog reads its folder in the background and may drop what is typed before it has.
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await sleep(1500);
+    // Both dialogs take a whole path in their location field.
+    await keysTo(app, dialog, title === 'Open' ? 'ctrl+l' : 'ctrl+a');
+    await app.xdotool('type', '--delay', '20', path);
+    await sleep(300);
+    await keysTo(app, dialog, 'Return');
+    if (await waitGone(app, dialog)) return;
+  }
+  throw new Error(`the ${title} dialog did not take ${path}`);
 }
 
 /** Presses keys in the main window, as the user would. */
@@ -132,17 +135,26 @@ export async function clickButton(app, text) {
   throw new Error(`no toolbar button ${text}`);
 }
 
+/** True once the page draws frames again (false after a second without one). */
+function frameDrawn(app) {
+  return app.session.executeAsyncScript(`const done = arguments[0];
+    requestAnimationFrame(() => done(true));
+    setTimeout(() => done(false), 1000);`);
+}
+
 /**
  * A picture of the window once the page has painted what the flow just did. Without a window
- * manager the window does not get the focus back from a closed dialog, and the web view holds
- * back its painting until it has: a click on the toolbar's edge, where no control is, gives it.
+ * manager, a page that a native dialog held up at start-up may draw no frames until the pointer
+ * crosses the window: `afterDialog` moves it until frames come again.
  */
-export async function screenshot(app, name) {
+export async function screenshot(app, name, { afterDialog = false } = {}) {
   // Images decoded for the last change land a moment later.
   await sleep(1500);
   const window = await app.windowId();
+  for (let step = 0; afterDialog && step < 10 && !(await frameDrawn(app)); step++) {
+    await app.xdotool('mousemove', '--window', window, 600 + step, 400);
+  }
   await app.xdotool('mousemove', '--window', window, 700, 3);
-  await app.xdotool('click', 1);
   await sleep(1000);
   return app.screenshot(name);
 }

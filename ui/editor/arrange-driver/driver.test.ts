@@ -205,10 +205,14 @@ describe('arrange driver without workers', () => {
     expect(created()).toBe(1);
   });
 
-  it('leaves no "Arranging" on screen for a page without room for cells', () => {
+  it.each([
+    ['margins wider than the page', () => (doc.style.marginMm = 200)],
+    ['an emptied width field', () => (doc.page.width = NaN)],
+    ['a zero DPI', () => (doc.page.dpi = 0)],
+  ])('leaves no "Arranging" on screen for a page with %s', (_, spoil) => {
     for (const setup of [withoutWorkers(), withWorkers(2)]) {
       usePhotos(125);
-      doc.style.marginMm = 200; // more than half of A4's width
+      spoil();
       setup.driver.rearrange(11);
       answerAll(setup.workers);
       expect(ui.progress).toBeNull();
@@ -228,6 +232,34 @@ describe('arrange driver without workers', () => {
     expect(doc.layout.assignment).toEqual([]);
     expect(driver.token).toBe(0);
     expect(workers).toHaveLength(0);
+  });
+
+  it('never brings back photos removed while their run was under way', () => {
+    usePhotos(130);
+    const { driver, workers } = withWorkers(2);
+    driver.rearrange(1);
+    doc.photos = [];
+    driver.rearrange();
+    answerAll(workers);
+    expect(doc.layout.plan).toBeNull();
+    expect(doc.layout.assignment).toEqual([]);
+    expect(ui.progress).toBeNull();
+    workers[0].fail(); // nothing is left to redo on the page
+    expect(doc.layout.plan).toBeNull();
+  });
+
+  it('leaves a document that replaced the arranged one (undo, open) as it came', () => {
+    usePhotos(130);
+    const { driver, workers } = withWorkers(2);
+    driver.rearrange(1);
+    const opened = defaultDocument();
+    opened.photos = [doc.photos[0]];
+    opened.layout = { plan: null, assignment: ['id-0'], lockedIds: [] };
+    replaceDocument(opened);
+    answerAll(workers);
+    expect(doc.layout.plan).toBeNull();
+    expect(doc.layout.assignment).toEqual(['id-0']);
+    expect(ui.progress).toBeNull();
   });
 
   it('arranges a text box alone into a centre-only layout', () => {

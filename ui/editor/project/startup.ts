@@ -16,6 +16,18 @@ function openProjectDrop(paths: string[]): boolean {
   return true;
 }
 
+/**
+ * Resolves once the window has shown its first frame (or after half a second at most): a native
+ * question over a page that has not painted yet can leave the web view without frames until the
+ * pointer crosses it.
+ */
+function afterFirstFrame(): Promise<void> {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 500);
+  });
+}
+
 /** Starts the project services; returns the function that stops them. */
 export function startProject(): () => void {
   loadRecent();
@@ -26,6 +38,6 @@ export function startProject(): () => void {
     followDocumentForProject(),
     interceptDrop(openProjectDrop),
   ];
-  void offerRecovery();
+  void afterFirstFrame().then(offerRecovery);
   return () => cleanups.forEach((cleanup) => cleanup());
 }
