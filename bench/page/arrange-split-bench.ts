@@ -94,8 +94,9 @@ async function main(): Promise<void> {
     const same =
       JSON.stringify(single) ===
       JSON.stringify(split && { plan: split.plan, assignment: split.assignment });
+    const ranges = rangeCpuMs(input, workers.length);
     console.log(
-      `seed ${seed}:  one thread ${seconds(t1 - t0)}   ${workers.length} workers ${seconds(t2 - t1)}   same layout: ${same ? 'yes' : 'NO'}`,
+      `seed ${seed}:  one thread ${seconds(t1 - t0)}   ${workers.length} workers ${seconds(t2 - t1)}   same layout: ${same ? 'yes' : 'NO'}   processor time per range ${ranges.map(seconds).join(', ')}`,
     );
   }
   await Promise.all(workers.map((worker) => worker.terminate()));

@@ -18,6 +18,8 @@ const gdkScale = scaleAt >= 0 ? process.argv[scaleAt + 1] : '1';
 
 const app = await openApp({ env: { GDK_SCALE: gdkScale } });
 try {
+  // Making a thousand thumbnails in the page takes a while on a busy machine.
+  await app.session.manage().setTimeouts({ script: 300000 });
   const facts = await app.script(
     'return { ratio: window.devicePixelRatio, processors: navigator.hardwareConcurrency }',
   );
