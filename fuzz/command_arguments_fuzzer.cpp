@@ -6,8 +6,8 @@
 
 #include "app/command_table.h"
 
-using tavolux::Arguments;
 using tavolux::ArgumentError;
+using tavolux::Arguments;
 using tavolux::Json;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,8 +4,8 @@
 
 #include "render/export_spec.h"
 
-using tavolux::Arguments;
 using tavolux::ArgumentError;
+using tavolux::Arguments;
 using tavolux::Json;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
