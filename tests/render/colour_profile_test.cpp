@@ -95,6 +95,7 @@ TEST_F(ColourProfiles, PatchesShowTheColourTheyWereMadeFrom) {
       {"cmyk-untagged.jpg", {180, 70, 60}},
       // Unusable profiles count as none: the numbers are taken as sRGB.
       {"garbage-profile.jpg", {60, 90, 200}},
+      {"truncated-profile.jpg", {120, 200, 220}},
       {"grey-profile-on-colour.jpg", {230, 180, 40}},
   };
   for (const auto& c : cases) {
@@ -123,8 +124,10 @@ TEST_F(ColourProfiles, CmykPhotoWithItsProfileShowsTheColourItWasMadeFrom) {
 
 // A profile that cannot be read leaves nothing behind that a later failure would report.
 TEST_F(ColourProfiles, AnUnusableProfileLeavesNoTextForTheNextFailure) {
-  ASSERT_TRUE(std::holds_alternative<PhotoMeta>(
-      load_one(nullptr, std::string(COLOUR_FIXTURES_DIR) + "/garbage-profile.jpg")));
+  for (std::string name : {"garbage-profile.jpg", "truncated-profile.jpg"}) {
+    ASSERT_TRUE(std::holds_alternative<PhotoMeta>(
+        load_one(nullptr, std::string(COLOUR_FIXTURES_DIR) + "/" + name)));
+  }
   std::string broken = dir.file("broken.jpg");
   test::write_bytes(broken, "\xFF\xD8\xFF not really a photo");
   auto failed = load_one(nullptr, broken);
