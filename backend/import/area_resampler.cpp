@@ -22,34 +22,62 @@ std::vector<std::vector<AreaResampler::Share>> AreaResampler::shares(int input, 
   return result;
 }
 
+AreaResampler::Groups AreaResampler::flattened(const std::vector<std::vector<Share>>& groups) {
+  Groups flat;
+  flat.first.push_back(0);
+  for (const auto& group : groups) {
+    flat.shares.insert(flat.shares.end(), group.begin(), group.end());
+    flat.first.push_back(flat.shares.size());
+  }
+  return flat;
+}
+
 AreaResampler::AreaResampler(PixelSize input, PixelSize output, int bands)
     : input_(input),
       output_(output),
       bands_(bands),
-      column_shares_(shares(input.width, output.width)),
-      row_shares_(input.height),
+      column_shares_(flattened(shares(input.width, output.width))),
       reduced_row_(static_cast<std::size_t>(output.width) * bands),
       sums_(static_cast<std::size_t>(output.width) * output.height * bands, 0.0f) {
   auto per_output_row = shares(input.height, output.height);
+  std::vector<std::vector<Share>> per_input_row(input.height);
   for (int o = 0; o < output.height; ++o) {
-    for (const Share& s : per_output_row[o]) row_shares_[s.index].push_back({o, s.weight});
+    for (const Share& s : per_output_row[o]) per_input_row[s.index].push_back({o, s.weight});
+  }
+  row_shares_ = flattened(per_input_row);
+}
+
+// One row reduced across: each output pixel's bands are the weighted sums of its input pixels'.
+// The band count is a constant for the usual three, so that the compiler keeps the sums in
+// registers.
+template <int Bands>
+void AreaResampler::reduce_across(const std::uint8_t* row) {
+  const int n = Bands > 0 ? Bands : bands_;
+  const Share* shares = column_shares_.shares.data();
+  const std::size_t* first = column_shares_.first.data();
+  float* out = reduced_row_.data();
+  for (int x = 0; x < output_.width; ++x, out += n) {
+    std::fill(out, out + n, 0.0f);
+    for (std::size_t i = first[x]; i < first[x + 1]; ++i) {
+      const std::uint8_t* in = row + static_cast<std::size_t>(shares[i].index) * n;
+      for (int b = 0; b < n; ++b) out[b] += shares[i].weight * in[b];
+    }
   }
 }
 
 void AreaResampler::add_row(const std::uint8_t* row) {
   if (next_row_ >= input_.height) return;
-  for (int x = 0; x < output_.width; ++x) {
-    float* out = &reduced_row_[static_cast<std::size_t>(x) * bands_];
-    std::fill(out, out + bands_, 0.0f);
-    for (const Share& s : column_shares_[x]) {
-      const std::uint8_t* in = row + static_cast<std::size_t>(s.index) * bands_;
-      for (int b = 0; b < bands_; ++b) out[b] += s.weight * in[b];
-    }
+  if (bands_ == 3) {
+    reduce_across<3>(row);
+  } else {
+    reduce_across<0>(row);
   }
   const std::size_t row_length = reduced_row_.size();
-  for (const Share& s : row_shares_[next_row_]) {
+  const float* reduced = reduced_row_.data();
+  for (std::size_t i = row_shares_.first[next_row_]; i < row_shares_.first[next_row_ + 1]; ++i) {
+    const Share& s = row_shares_.shares[i];
     float* sum = &sums_[static_cast<std::size_t>(s.index) * row_length];
-    for (std::size_t k = 0; k < row_length; ++k) sum[k] += s.weight * reduced_row_[k];
+    for (std::size_t k = 0; k < row_length; ++k) sum[k] += s.weight * reduced[k];
   }
   ++next_row_;
 }

@@ -27,12 +27,21 @@ class AreaResampler {
     int index;  // input pixel (across) or output row (down)
     float weight;
   };
+  // Shares listed one group after another in one array, which the inner loops read in order:
+  // group g is shares[first[g]] to shares[first[g + 1] - 1].
+  struct Groups {
+    std::vector<Share> shares;
+    std::vector<std::size_t> first;
+  };
   static std::vector<std::vector<Share>> shares(int input, int output);
+  static Groups flattened(const std::vector<std::vector<Share>>& groups);
+  template <int Bands>
+  void reduce_across(const std::uint8_t* row);
 
   PixelSize input_, output_;
   int bands_;
-  std::vector<std::vector<Share>> column_shares_;  // per output column: input columns
-  std::vector<std::vector<Share>> row_shares_;     // per input row: output rows
+  Groups column_shares_;  // per output column: input columns
+  Groups row_shares_;     // per input row: output rows
   std::vector<float> reduced_row_;
   std::vector<float> sums_;
   int next_row_ = 0;

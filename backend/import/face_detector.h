@@ -1,41 +1,32 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "base/raster.h"
+#include "import/face_network.h"
 
 namespace tavolux {
 
-// One face found in a detection image, in that image's pixels (left and top may be negative).
-struct DetectedFace {
-  double left = 0, top = 0, width = 0, height = 0;
-  float score = 0;  // 0 to 1
-};
-
-// Finds faces with a BlazeFace network: one pass over the whole image, plus passes over
-// overlapping windows at full size so that faces down to about 24 pixels are found. Holds working
+// Finds faces with a BlazeFace network in two passes: the whole image at the network's own size
+// for the larger faces, and strips of the image at full size for faces down to about 24
+// pixels. Holds working
 // buffers: one thread at a time.
 class FaceDetector {
  public:
-  ~FaceDetector();
-  FaceDetector(FaceDetector&&) noexcept;
-  FaceDetector& operator=(FaceDetector&&) noexcept;
-
   // Faces in an 8-bit RGB image of at most about 640 pixels a side, best score first.
   std::vector<DetectedFace> detect(const Raster& rgb);
 
  private:
-  struct Network;
-  explicit FaceDetector(std::unique_ptr<Network> network);
+  FaceDetector(FaceNetwork large_faces, FaceNetwork small_faces);
   std::vector<DetectedFace> find_faces(const Raster& rgb);
   friend std::variant<FaceDetector, std::string> make_detector(std::span<const std::uint8_t>);
 
-  std::unique_ptr<Network> network_;
+  FaceNetwork large_faces_;
+  FaceNetwork small_faces_;
 };
 
 // A detector with the compiled-in model, or "face model: " and the reader's message.

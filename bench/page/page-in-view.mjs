@@ -1,5 +1,5 @@
-import { readFileSync } from "node:fs";
-import { descendantsOf } from "../../tests/e2e/lib/processes.mjs";
+import { readFileSync } from 'node:fs';
+import { descendantsOf } from '../../tests/e2e/lib/processes.mjs';
 
 // Helpers for benchmarks that drive the real program: synthetic photos made inside the page and
 // waits on the stage. The page side is reached through the automation build's probes.
@@ -66,20 +66,17 @@ export async function arrangeAndDraw(app, timeoutMs = 120000) {
 /** Waits until every thumbnail has loaded into the stage. */
 export async function waitForImages(app, timeoutMs = 60000) {
   const deadline = Date.now() + timeoutMs;
-  while ((await app.script("return window.tavoluxStage.pendingImages()")) > 0) {
-    if (Date.now() > deadline) throw new Error("thumbnails did not load");
+  while ((await app.script('return window.tavoluxStage.pendingImages()')) > 0) {
+    if (Date.now() > deadline) throw new Error('thumbnails did not load');
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   // One more frame so that the last loads are drawn.
-  await app.session.executeAsyncScript(
-    "requestAnimationFrame(() => arguments[0]())",
-  );
+  await app.session.executeAsyncScript('requestAnimationFrame(() => arguments[0]())');
 }
 
 export function summary(times) {
   const sorted = [...times].sort((a, b) => a - b);
-  const at = (q) =>
-    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
   return { median: at(0.5), p90: at(0.9), max: sorted[sorted.length - 1] };
 }
 
@@ -93,9 +90,7 @@ export function programCpuMs(app) {
   let ticks = 0;
   for (const pid of descendantsOf(app.driver.pid)) {
     try {
-      const fields = readFileSync(`/proc/${pid}/stat`, "utf8")
-        .split(") ")[1]
-        .split(" ");
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
       ticks += Number(fields[11]) + Number(fields[12]); // utime, stime
     } catch {
       // The process has just ended.

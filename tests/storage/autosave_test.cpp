@@ -1,3 +1,9 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include "storage_fixture.h"
 
 namespace tavolux::testing {
@@ -5,7 +11,9 @@ namespace {
 
 class AutosaveTest : public StorageTest {
  protected:
-  std::filesystem::path recovery_file = data_dir / "recovery.json";
+  // Every window keeps its own file, named after its process.
+  std::filesystem::path recovery_file =
+      data_dir / ("recovery-" + std::to_string(::getpid()) + ".json");
 
   Reply write(const std::string& contents) {
     return call("write_autosave", {{"contents", contents}});
@@ -91,6 +99,64 @@ TEST_F(AutosaveTest, WriteRejectsContentsThatAreNotAString) {
   ASSERT_TRUE(r.is_error());
   EXPECT_NE(r.error_message().find("contents"), std::string::npos) << r.error_message();
   EXPECT_FALSE(std::filesystem::exists(data_dir));
+}
+
+// Another window of this program: a process of the same executable that waits until it is ended.
+class OtherWindow {
+ public:
+  OtherWindow() : pid_(::fork()) {
+    if (pid_ == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
+  ~OtherWindow() { end(); }
+
+  pid_t pid() const { return pid_; }
+  std::string recovery_name() const { return "recovery-" + std::to_string(pid_) + ".json"; }
+
+  void end() {
+    if (ended_) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    ended_ = true;
+  }
+
+ private:
+  pid_t pid_;
+  bool ended_ = false;
+};
+
+TEST_F(AutosaveTest, LeavesTheFileOfAnotherRunningWindowAlone) {
+  OtherWindow other;
+  ASSERT_GT(other.pid(), 0);
+  std::filesystem::create_directories(data_dir);
+  write_bytes(data_dir / other.recovery_name(), "their work");
+
+  EXPECT_TRUE(call("read_autosave").json().is_null());
+  ASSERT_FALSE(write("my work").is_error());
+  ASSERT_FALSE(call("clear_autosave").is_error());
+  EXPECT_EQ(read_bytes(data_dir / other.recovery_name()), "their work");
+}
+
+TEST_F(AutosaveTest, TakesOverTheNewestFileOfAWindowThatIsGone) {
+  OtherWindow crashed;
+  crashed.end();
+  std::filesystem::create_directories(data_dir);
+  write_bytes(data_dir / "recovery.json", "older work of an earlier version");
+  std::filesystem::last_write_time(
+      data_dir / "recovery.json",
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  write_bytes(data_dir / crashed.recovery_name(), "newest work");
+
+  EXPECT_EQ(call("read_autosave").json(), "newest work");
+  EXPECT_FALSE(std::filesystem::exists(data_dir / crashed.recovery_name()));
+  EXPECT_EQ(read_bytes(recovery_file), "newest work");
+  // Declined: the taken-over file goes; the older one is offered at the next start.
+  ASSERT_FALSE(call("clear_autosave").is_error());
+  EXPECT_EQ(call("read_autosave").json(), "older work of an earlier version");
 }
 
 }  // namespace

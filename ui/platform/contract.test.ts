@@ -19,10 +19,10 @@ function backendSources(folder = BACKEND): string[] {
 
 const sources = new Map(backendSources().map((path) => [path, readFileSync(path, 'utf8')]));
 
-/** The text of a function's body, from its definition anywhere in the backend. */
-function bodyOf(functionName: string): string {
+/** The text of a function's body, from its definition in `texts` (anywhere in the backend). */
+function bodyOf(functionName: string, texts: Iterable<string> = sources.values()): string {
   const definition = new RegExp(`\\b${functionName}\\s*\\([^;{]*\\)\\s*\\{`);
-  for (const text of sources.values()) {
+  for (const text of texts) {
     const match = definition.exec(text);
     if (!match) continue;
     let depth = 0;
@@ -48,7 +48,7 @@ function commandFrom(code: string): BackendCommand {
 function backendCommands(): Map<string, BackendCommand> {
   const tablePath = [...sources.keys()].find((path) => path.endsWith('/command_table.cpp'));
   if (!tablePath) throw new Error('no command_table.cpp under the backend');
-  let table = bodyOf('all_commands');
+  let table = bodyOf('all_commands', [sources.get(tablePath) ?? '']);
   const commands = new Map<string, BackendCommand>();
   // Rows written out in the table: {"name", CommandMode::…, parser}.
   const literalRow = /\{\s*"(\w+)"\s*,\s*CommandMode::\w+\s*,\s*(\w+)\s*\}/g;

@@ -14,7 +14,7 @@ test('a close request goes through the page, which clears the recovery file and 
   app = await openApp();
   const pid = app.pid;
   await app.invoke('write_autosave', { contents: '{}' });
-  const recovery = join(app.dataDir, 'recovery.json');
+  const recovery = app.recoveryFile();
   assert.ok(existsSync(recovery));
   await app.requestClose();
   assert.ok(await waitForExit(pid, 10000), 'the program is still running');

@@ -76,7 +76,7 @@ test('save_text stores the text gzip-compressed and read_text gives it back exac
 });
 
 test('the recovery file lives in the per-user data folder and can be cleared', async () => {
-  const recovery = join(app.dataDir, 'recovery.json');
+  const recovery = app.recoveryFile();
   assert.equal(await app.invoke('read_autosave'), null);
   assert.equal(await app.invoke('write_autosave', { contents: '{"version":2}' }), null);
   assert.equal(await readFile(recovery, 'utf8'), '{"version":2}');

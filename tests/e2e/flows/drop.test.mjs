@@ -1,12 +1,12 @@
 // Files dragged from another program onto the window reach the page with their real paths.
-import assert from "node:assert/strict";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { after, before, beforeEach, test } from "node:test";
-import { helper, openApp } from "../lib/app.mjs";
-import { startProcess } from "../lib/processes.mjs";
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { after, before, beforeEach, test } from 'node:test';
+import { helper, openApp } from '../lib/app.mjs';
+import { startProcess } from '../lib/processes.mjs';
 
 let app;
 let scratch;
@@ -17,23 +17,15 @@ const SOURCE = { x: 1950, y: 200, centreX: 2030, centreY: 280 };
 
 before(async () => {
   app = await openApp();
-  scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-drop-"));
-  paths = [
-    join(scratch, "été photo.jpg"),
-    join(scratch, "b.png"),
-    join(scratch, "a folder"),
-  ];
-  await writeFile(paths[0], "");
-  await writeFile(paths[1], "");
+  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-drop-'));
+  paths = [join(scratch, 'été photo.jpg'), join(scratch, 'b.png'), join(scratch, 'a folder')];
+  await writeFile(paths[0], '');
+  await writeFile(paths[1], '');
   await mkdir(paths[2]);
-  source = await startProcess(
-    helper("e2e-drag-source"),
-    [SOURCE.x, SOURCE.y, ...paths],
-    {
-      env: app.env,
-      ready: "ready",
-    },
-  );
+  source = await startProcess(helper('e2e-drag-source'), [SOURCE.x, SOURCE.y, ...paths], {
+    env: app.env,
+    ready: 'ready',
+  });
 });
 after(async () => {
   await source?.stop();
@@ -49,18 +41,18 @@ beforeEach(() =>
 
 /** Presses on the drag source, moves along `points` (screen pixels) and releases. */
 async function drag(points) {
-  await app.xdotool("mousemove", "--sync", SOURCE.centreX, SOURCE.centreY);
-  await app.xdotool("mousedown", 1);
+  await app.xdotool('mousemove', '--sync', SOURCE.centreX, SOURCE.centreY);
+  await app.xdotool('mousedown', 1);
   for (const [x, y] of points) {
-    await app.xdotool("mousemove", "--sync", x, y);
+    await app.xdotool('mousemove', '--sync', x, y);
     await sleep(120);
   }
-  await app.xdotool("mouseup", 1);
+  await app.xdotool('mouseup', 1);
 }
 
-const dragEvents = () => app.script("return window.__e2eDrag");
+const dragEvents = () => app.script('return window.__e2eDrag');
 
-test("a drop delivers the dropped paths, and the page stays where it is", async () => {
+test('a drop delivers the dropped paths, and the page stays where it is', async () => {
   const window = await app.windowGeometry();
   const inside = [window.x + 700, window.y + 400];
   await drag([
@@ -73,32 +65,26 @@ test("a drop delivers the dropped paths, and the page stays where it is", async 
   // The two empty files reach the import and come back as load errors, each naming its path.
   const bannerText = () =>
     app.script(`return document.querySelector('.banner')?.textContent ?? ''`);
-  await app.session.wait(
-    async () => (await bannerText()).includes(paths[1]),
-    10000,
-  );
+  await app.session.wait(async () => (await bannerText()).includes(paths[1]), 10000);
   const shown = await bannerText();
   assert.ok(shown.includes(paths[0]) && shown.includes(paths[1]), shown);
   // GTK's leave notice just before the drop must not reach the page.
   await sleep(400);
   const events = await dragEvents();
   const types = events.map((e) => e.type);
-  assert.equal(types[0], "enter", types.join(" "));
-  assert.equal(types.at(-1), "drop", types.join(" "));
-  assert.ok(!types.includes("leave"), types.join(" "));
+  assert.equal(types[0], 'enter', types.join(' '));
+  assert.equal(types.at(-1), 'drop', types.join(' '));
+  assert.ok(!types.includes('leave'), types.join(' '));
   assert.deepEqual(events[0].paths, paths);
   assert.deepEqual(events.at(-1).position, {
     x: inside[0] - window.x,
     y: inside[1] - window.y,
   });
-  assert.equal(
-    await app.script("return location.href"),
-    "tavolux://localhost/index.html",
-  );
-  await app.screenshot("drop");
+  assert.equal(await app.script('return location.href'), 'tavolux://localhost/index.html');
+  await app.screenshot('drop');
 });
 
-test("a drag that passes over the window and goes away ends with a leave", async () => {
+test('a drag that passes over the window and goes away ends with a leave', async () => {
   const window = await app.windowGeometry();
   await drag([
     [SOURCE.centreX - 60, SOURCE.centreY],
@@ -106,12 +92,9 @@ test("a drag that passes over the window and goes away ends with a leave", async
     [window.x + 980, window.y + 320],
     [SOURCE.centreX, SOURCE.centreY],
   ]);
-  await app.session.wait(
-    async () => (await dragEvents()).some((e) => e.type === "leave"),
-    5000,
-  );
+  await app.session.wait(async () => (await dragEvents()).some((e) => e.type === 'leave'), 5000);
   const types = (await dragEvents()).map((e) => e.type);
-  assert.equal(types[0], "enter", types.join(" "));
-  assert.equal(types.at(-1), "leave", types.join(" "));
-  assert.ok(!types.includes("drop"), types.join(" "));
+  assert.equal(types[0], 'enter', types.join(' '));
+  assert.equal(types.at(-1), 'leave', types.join(' '));
+  assert.ok(!types.includes('drop'), types.join(' '));
 });

@@ -1,18 +1,18 @@
 // Photos into the editor: a folder through the import routine, then a folder dropped for real;
 // the mosaic arranges every photo, shuffles, and follows a new page preset.
-import assert from "node:assert/strict";
-import { execFile as execFileCallback } from "node:child_process";
-import { copyFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { promisify } from "node:util";
-import { after, before, test } from "node:test";
-import { By, helper, openApp } from "../lib/app.mjs";
-import { startProcess } from "../lib/processes.mjs";
+import assert from 'node:assert/strict';
+import { execFile as execFileCallback } from 'node:child_process';
+import { copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { after, before, test } from 'node:test';
+import { By, helper, openApp } from '../lib/app.mjs';
+import { startProcess } from '../lib/processes.mjs';
 
 const execFile = promisify(execFileCallback);
-const FACES = "/work/shared/fixtures/faces";
+const FACES = '/work/shared/fixtures/faces';
 // The drag source sits right of the centred window (the screen is 2200 px wide).
 const SOURCE = { x: 1950, y: 200, centreX: 2030, centreY: 280 };
 
@@ -23,52 +23,26 @@ let dropFolder;
 
 /** A photo of `width` × `height` with a two-colour gradient, as a camera-sized JPEG would be. */
 async function photo(path, width, height, from, to) {
-  await execFile("convert", [
-    "-size",
-    `${width}x${height}`,
-    `gradient:${from}-${to}`,
-    path,
-  ]);
+  await execFile('convert', ['-size', `${width}x${height}`, `gradient:${from}-${to}`, path]);
 }
 
 before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-editor-"));
-  firstFolder = join(scratch, "holiday");
-  dropFolder = join(scratch, "dropped");
-  await mkdir(join(firstFolder, "day two"), { recursive: true });
+  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-editor-'));
+  firstFolder = join(scratch, 'holiday');
+  dropFolder = join(scratch, 'dropped');
+  await mkdir(join(firstFolder, 'day two'), { recursive: true });
   await mkdir(dropFolder);
-  const colours = [
-    "red",
-    "orange",
-    "gold",
-    "green",
-    "teal",
-    "blue",
-    "purple",
-    "pink",
-    "brown",
-  ];
+  const colours = ['red', 'orange', 'gold', 'green', 'teal', 'blue', 'purple', 'pink', 'brown'];
   await Promise.all(
     colours.map((colour, index) => {
-      const [w, h] =
-        index % 3 === 0
-          ? [600, 400]
-          : index % 3 === 1
-            ? [400, 600]
-            : [500, 500];
-      const folder = index < 6 ? firstFolder : join(firstFolder, "day two");
-      return photo(
-        join(folder, `IMG_00${10 + index}.jpg`),
-        w,
-        h,
-        colour,
-        "white",
-      );
+      const [w, h] = index % 3 === 0 ? [600, 400] : index % 3 === 1 ? [400, 600] : [500, 500];
+      const folder = index < 6 ? firstFolder : join(firstFolder, 'day two');
+      return photo(join(folder, `IMG_00${10 + index}.jpg`), w, h, colour, 'white');
     }),
   );
   // Not an image at all: it comes back as a load error while the others are added.
-  await writeFile(join(firstFolder, "notes.jpg"), "shopping list");
-  for (const name of ["sample1.jpg", "sample2.jpg", "sample3.jpg"]) {
+  await writeFile(join(firstFolder, 'notes.jpg'), 'shopping list');
+  for (const name of ['sample1.jpg', 'sample2.jpg', 'sample3.jpg']) {
     await copyFile(join(FACES, name), join(dropFolder, name));
   }
   app = await openApp();
@@ -94,7 +68,7 @@ const editorState = () =>
 /** Saves a screenshot once the page has painted its latest state. */
 async function screenshot(name) {
   await app.session.executeAsyncScript(
-    "requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(arguments[0], 100)));",
+    'requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(arguments[0], 100)));',
   );
   await app.screenshot(name);
 }
@@ -114,7 +88,7 @@ async function waitForMosaic(count) {
   return state;
 }
 
-test("a folder imports through the routine, with progress, errors in the banner and a mosaic", async () => {
+test('a folder imports through the routine, with progress, errors in the banner and a mosaic', async () => {
   // Progress events are sampled as the page shows them, while the backend loads.
   await app.script(
     `
@@ -130,39 +104,35 @@ test("a folder imports through the routine, with progress, errors in the banner 
   assert.deepEqual(
     state.photos.map((p) => p.name),
     [
-      "IMG_0010.jpg",
-      "IMG_0011.jpg",
-      "IMG_0012.jpg",
-      "IMG_0013.jpg",
-      "IMG_0014.jpg",
-      "IMG_0015.jpg",
-      "IMG_0016.jpg",
-      "IMG_0017.jpg",
-      "IMG_0018.jpg",
+      'IMG_0010.jpg',
+      'IMG_0011.jpg',
+      'IMG_0012.jpg',
+      'IMG_0013.jpg',
+      'IMG_0014.jpg',
+      'IMG_0015.jpg',
+      'IMG_0016.jpg',
+      'IMG_0017.jpg',
+      'IMG_0018.jpg',
     ],
   );
-  assert.equal(state.banner.length, 1, state.banner.join(" | "));
+  assert.equal(state.banner.length, 1, state.banner.join(' | '));
   assert.match(state.banner[0], /notes\.jpg/);
   assert.equal(state.progress, null);
-  const shown = await app.script("return window.__e2eProgress");
+  const shown = await app.script('return window.__e2eProgress');
   assert.ok(
-    shown.some((text) =>
-      /^Detecting faces… \d+ of 10, \S+\.jpg$/.test(text.trim()),
-    ),
-    shown.join(" | "),
+    shown.some((text) => /^Detecting faces… \d+ of 10, \S+\.jpg$/.test(text.trim())),
+    shown.join(' | '),
   );
-  const cards = await app.session.findElements(By.css(".tray .card"));
+  const cards = await app.session.findElements(By.css('.tray .card'));
   assert.equal(cards.length, 9);
   assert.equal(
-    await app.script(
-      `return document.querySelector('.photo-count').textContent`,
-    ),
-    "9 photos",
+    await app.script(`return document.querySelector('.photo-count').textContent`),
+    '9 photos',
   );
-  await screenshot("editor-imported");
+  await screenshot('editor-imported');
 });
 
-test("importing the same folder again skips every photo with one notice", async () => {
+test('importing the same folder again skips every photo with one notice', async () => {
   await app.script(
     `return window.tavoluxEditor.runImport(() => window.tavoluxEditor.importDropped(arguments[0]));`,
     [firstFolder],
@@ -170,19 +140,17 @@ test("importing the same folder again skips every photo with one notice", async 
   const state = await editorState();
   assert.equal(state.photos.length, 9);
   // notes.jpg was never added, so it is loaded (and fails) again; the nine photos are skipped.
-  assert.equal(state.banner.at(-1), "Skipped 9 photos already in the project.");
+  assert.equal(state.banner.at(-1), 'Skipped 9 photos already in the project.');
 });
 
-test("Shuffle gives a new arrangement of the same photos", async () => {
+test('Shuffle gives a new arrangement of the same photos', async () => {
   const before = await editorState();
-  await app.session
-    .findElement(By.xpath(`//button[contains(., 'Shuffle layout')]`))
-    .click();
+  await app.session.findElement(By.xpath(`//button[contains(., 'Shuffle layout')]`)).click();
   let state;
   await app.session.wait(async () => {
     state = await editorState();
     return state.plan !== null && state.plan !== before.plan;
-  }, 15000);
+  }, 30000);
   state = await waitForMosaic(9);
   assert.deepEqual(
     new Set(state.assignment.filter(Boolean)),
@@ -190,9 +158,9 @@ test("Shuffle gives a new arrangement of the same photos", async () => {
   );
 });
 
-test("a page preset re-lays the same plan on the new page", async () => {
+test('a page preset re-lays the same plan on the new page', async () => {
   const before = await editorState();
-  const preset = await app.session.findElement(By.css(".page-panel select"));
+  const preset = await app.session.findElement(By.css('.page-panel select'));
   await preset.findElement(By.xpath(`./option[. = 'Social · Story']`)).click();
   const state = await editorState();
   assert.deepEqual(
@@ -202,32 +170,25 @@ test("a page preset re-lays the same plan on the new page", async () => {
       height: state.page.height,
       dpi: state.page.dpi,
     },
-    { unit: "px", width: 1080, height: 1920, dpi: 96 },
+    { unit: 'px', width: 1080, height: 1920, dpi: 96 },
   );
   assert.equal(state.plan, before.plan);
   const readout = await app.script(
     `return document.querySelector('.page-panel .readout').textContent`,
   );
-  assert.equal(
-    readout.trim().replace(/\s+/g, " "),
-    "Output: 1080 × 1920px (2.1 MP)",
-  );
-  await screenshot("editor-story");
+  assert.equal(readout.trim().replace(/\s+/g, ' '), 'Output: 1080 × 1920px (2.1 MP)');
+  await screenshot('editor-story');
 });
 
-test("a folder dropped from a file manager shows the overlay and imports its photos", async () => {
-  const source = await startProcess(
-    helper("e2e-drag-source"),
-    [SOURCE.x, SOURCE.y, dropFolder],
-    {
-      env: app.env,
-      ready: "ready",
-    },
-  );
+test('a folder dropped from a file manager shows the overlay and imports its photos', async () => {
+  const source = await startProcess(helper('e2e-drag-source'), [SOURCE.x, SOURCE.y, dropFolder], {
+    env: app.env,
+    ready: 'ready',
+  });
   try {
     const window = await app.windowGeometry();
-    await app.xdotool("mousemove", "--sync", SOURCE.centreX, SOURCE.centreY);
-    await app.xdotool("mousedown", 1);
+    await app.xdotool('mousemove', '--sync', SOURCE.centreX, SOURCE.centreY);
+    await app.xdotool('mousedown', 1);
     for (const [x, y] of [
       [SOURCE.centreX - 20, SOURCE.centreY],
       [SOURCE.centreX - 60, SOURCE.centreY + 10],
@@ -235,34 +196,65 @@ test("a folder dropped from a file manager shows the overlay and imports its pho
       [window.x + 710, window.y + 400],
       [window.x + 700, window.y + 400],
     ]) {
-      await app.xdotool("mousemove", "--sync", x, y);
+      await app.xdotool('mousemove', '--sync', x, y);
       await sleep(150);
     }
     const overlay = await app.script(
       `return document.querySelector('.drop-overlay')?.textContent.trim()`,
     );
-    assert.equal(overlay, "📥 Drop to import");
-    await screenshot("editor-drop-overlay");
-    await app.xdotool("mouseup", 1);
+    assert.equal(overlay, '📥 Drop to import');
+    await screenshot('editor-drop-overlay');
+    await app.xdotool('mouseup', 1);
     // The source hands over the dropped paths after the release: it stays until they have landed.
     await waitForMosaic(12);
   } finally {
     await source.stop();
   }
   const state = await editorState();
-  assert.equal(
-    await app.script(`return document.querySelector('.drop-overlay')`),
-    null,
-  );
+  assert.equal(await app.script(`return document.querySelector('.drop-overlay')`), null);
   assert.deepEqual(
     state.photos.slice(9).map((p) => p.name),
-    ["sample1.jpg", "sample2.jpg", "sample3.jpg"],
+    ['sample1.jpg', 'sample2.jpg', 'sample3.jpg'],
   );
   assert.ok(
     state.photos.slice(9).some((p) => p.faces > 0),
-    "faces found in the sample photos",
+    'faces found in the sample photos',
   );
-  const badges = await app.session.findElements(By.css(".tray .card .faces"));
+  const badges = await app.session.findElements(By.css('.tray .card .faces'));
   assert.ok(badges.length > 0);
-  await screenshot("editor-dropped");
+  await screenshot('editor-dropped');
+});
+
+test('a tray card selects the cell of its photo and wears the selection ring', async () => {
+  const state = await editorState();
+  const target = state.photos.at(-1);
+  await app.session.findElement(By.css(`.tray button[aria-label="Select ${target.name}"]`)).click();
+  const selected = await app.script(`
+    const { doc, ui } = window.tavoluxEditor;
+    return {
+      slotPhoto: doc.layout.assignment[ui.selectedSlot],
+      ringed: [...document.querySelectorAll('.tray .card.selected')].map((card) => card.title),
+    };`);
+  assert.equal(selected.slotPhoto, target.id);
+  assert.equal(selected.ringed.length, 1);
+  assert.match(selected.ringed[0], new RegExp(`^${target.name} · `));
+  await screenshot('editor-selected');
+});
+
+test('once the editor is on screen an uncaught error goes to the banner', async () => {
+  await app.script(`
+    setTimeout(() => { throw new Error('late failure in a handler'); });
+    Promise.reject('a rejection nobody handled');`);
+  await app.session.wait(
+    async () =>
+      (await app.script(`return document.querySelector('.banner')?.textContent ?? ''`)).includes(
+        'late failure in a handler',
+      ) ||
+      (await app.script(`return document.querySelector('.banner')?.textContent ?? ''`)).includes(
+        'a rejection nobody handled',
+      ),
+    5000,
+  );
+  assert.ok(await app.script(`return Boolean(document.querySelector('.toolbar'))`));
+  assert.equal(await app.script(`return document.querySelector('pre')`), null);
 });

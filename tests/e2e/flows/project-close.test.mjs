@@ -25,7 +25,7 @@ after(async () => {
 
 test('closing with unsaved changes: Cancel keeps everything, OK closes and deletes the recovery file', async () => {
   const imported = await importPhotos(app, await facePhotos(join(scratch, 'photos')));
-  const recovery = join(app.dataDir, 'recovery.json');
+  const recovery = app.recoveryFile();
   for (let i = 0; i < 100 && !existsSync(recovery); i++) await sleep(100);
   assert.ok(existsSync(recovery), 'the recovery file was not written');
   const pid = app.pid;

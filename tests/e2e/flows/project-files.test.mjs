@@ -1,12 +1,14 @@
 // A project saved, changed and opened again in the real window, with the native dialogs.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
-import { openApp } from '../lib/app.mjs';
+import { helper, openApp } from '../lib/app.mjs';
+import { startProcess } from '../lib/processes.mjs';
 import {
   answerQuestion,
   chooseFile,
@@ -88,7 +90,7 @@ test('save a project, change it, open it again', async () => {
   await waitForState(app, (state) => !state.unsaved);
   const again = JSON.parse(gunzipSync(await readFile(file)).toString('utf8'));
   assert.equal(again.style.marginMm, 20);
-  assert.equal(existsSync(join(app.dataDir, 'recovery.json')), false);
+  assert.equal(existsSync(app.recoveryFile()), false);
 });
 
 test('a file that is no project is refused with one message and the work stays', async () => {
@@ -109,4 +111,39 @@ test('a file that is no project is refused with one message and the work stays',
   assert.equal(after.style.spacingMm, 7);
   await screenshot(app, 'project-refused', { afterDialog: true });
   assert.deepEqual((await editorState(app)).banner, after.banner);
+});
+
+test('a project file dropped on the window opens as a project', async () => {
+  // Saved first, so that the drop asks nothing (the question itself is the page's unit tests').
+  await pressKeys(app, 'ctrl+s');
+  await waitForState(app, (state) => !state.unsaved);
+  const dropped = join(scratch, 'ALPS-COPY.TVQ');
+  await copyFile(join(scratch, 'alps.tvq'), dropped);
+  // The drag source sits right of the centred window (the screen is 2200 px wide).
+  const source = await startProcess(helper('e2e-drag-source'), [1950, 200, dropped], {
+    env: app.env,
+    ready: 'ready',
+  });
+  try {
+    const window = await app.windowGeometry();
+    await app.xdotool('mousemove', '--sync', 2030, 280);
+    await app.xdotool('mousedown', 1);
+    for (const [x, y] of [
+      [2010, 280],
+      [1970, 290],
+      [window.x + 900, window.y + 380],
+      [window.x + 700, window.y + 400],
+    ]) {
+      await app.xdotool('mousemove', '--sync', x, y);
+      await sleep(150);
+    }
+    await app.xdotool('mouseup', 1);
+    const opened = await waitForState(app, (state) => state.brandTitle === dropped);
+    assert.equal(opened.style.spacingMm, 7);
+    assert.equal(opened.unsaved, false);
+    assert.equal(opened.photos.length, 3);
+    assert.equal(opened.recent[1], 'ALPS-COPY.TVQ');
+  } finally {
+    await source.stop();
+  }
 });

@@ -1,9 +1,9 @@
 // Work that was never saved comes back after the program was killed, when the user wants it.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 import { APP_ID, openApp } from '../lib/app.mjs';
 import { waitForExit } from '../lib/processes.mjs';
@@ -41,7 +41,15 @@ async function start(dataHome) {
   return app;
 }
 
-/** A data folder holding `text` as the recovery file. */
+/** The recovery files in a data folder. */
+function recoveryFiles(dataHome) {
+  const folder = join(dataHome, APP_ID);
+  return existsSync(folder)
+    ? readdirSync(folder).filter((name) => /^recovery.*\.json$/.test(name))
+    : [];
+}
+
+/** A data folder holding `text` as the recovery file an earlier version left. */
 async function dataHomeWith(name, text) {
   const dataHome = join(scratch, name);
   await mkdir(join(dataHome, APP_ID), { recursive: true });
@@ -62,7 +70,7 @@ test('killed during work, the program offers the work back at the next start', a
   const first = await start(dataHome);
   photos = await importPhotos(first, await facePhotos(join(scratch, 'photos')));
   await first.script('window.tavoluxEditor.doc.style.spacingMm = 8');
-  const recovery = join(dataHome, APP_ID, 'recovery.json');
+  const recovery = first.recoveryFile();
   // Written after two seconds of quiet.
   await waitForFile(recovery);
   await new Promise((resolve) => setTimeout(resolve, 2500));
@@ -88,18 +96,18 @@ test('killed during work, the program offers the work back at the next start', a
   assert.equal(restored.brand, 'Tavolux •');
   assert.equal(restored.brandTitle, 'Unsaved project');
   await screenshot(second, 'project-recovered', { afterDialog: true });
-  assert.ok(existsSync(recovery), 'the recovered work is not on disk yet');
+  assert.ok(existsSync(second.recoveryFile()), 'the recovered work is not on disk yet');
+  assert.equal(existsSync(recovery), false, 'the left work was not taken over');
 });
 
 test('declining the offer deletes the recovery file and starts empty', async () => {
   const dataHome = await dataHomeWith('declined', recoveryText);
   const app = await start(dataHome);
   await answerQuestion(app, false);
-  const recovery = join(dataHome, APP_ID, 'recovery.json');
-  for (let i = 0; i < 50 && existsSync(recovery); i++) {
+  for (let i = 0; i < 50 && recoveryFiles(dataHome).length > 0; i++) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  assert.equal(existsSync(recovery), false);
+  assert.deepEqual(recoveryFiles(dataHome), []);
   const state = await editorState(app);
   assert.deepEqual(state.photos, []);
   assert.equal(state.unsaved, false);
@@ -108,10 +116,30 @@ test('declining the offer deletes the recovery file and starts empty', async () 
 test('a recovery file that cannot be understood is deleted without a question', async () => {
   const dataHome = await dataHomeWith('damaged', '{"savedAt": "2025-01-31T18:0');
   const app = await start(dataHome);
-  const recovery = join(dataHome, APP_ID, 'recovery.json');
-  for (let i = 0; i < 50 && existsSync(recovery); i++) {
+  for (let i = 0; i < 50 && recoveryFiles(dataHome).length > 0; i++) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  assert.equal(existsSync(recovery), false);
+  assert.deepEqual(recoveryFiles(dataHome), []);
   assert.deepEqual((await editorState(app)).photos, []);
+});
+
+test('two windows at once keep one recovery file each; closing one leaves the other’s', async () => {
+  const dataHome = join(scratch, 'two');
+  const one = await start(dataHome);
+  const two = await start(dataHome);
+  await one.invoke('write_autosave', { contents: 'work of one' });
+  await two.invoke('write_autosave', { contents: 'work of two' });
+  const [fileOne, fileTwo] = [one.recoveryFile(), two.recoveryFile()];
+  assert.notEqual(fileOne, fileTwo);
+  assert.deepEqual(
+    recoveryFiles(dataHome).sort(),
+    [fileOne, fileTwo].map((f) => basename(f)).sort(),
+  );
+  assert.equal(await readFile(fileOne, 'utf8'), 'work of one');
+
+  const pid = Number(/recovery-(\d+)/.exec(fileOne)[1]);
+  await one.requestClose();
+  assert.ok(await waitForExit(pid, 10000));
+  assert.equal(existsSync(fileOne), false);
+  assert.equal(await readFile(fileTwo, 'utf8'), 'work of two');
 });

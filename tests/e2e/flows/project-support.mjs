@@ -107,14 +107,17 @@ export async function answerQuestion(app, ok) {
 /** Answers the native file dialog titled `title` ("Open" or "Save") with `path`. */
 export async function chooseFile(app, title, path) {
   const dialog = await windowNamed(app, title);
-  // The dialog reads its folder in the background and ignores typing until it has.
-  await sleep(1500);
-  // Both dialogs take a whole path in their location field.
-  await keysTo(app, dialog, title === 'Open' ? 'ctrl+l' : 'ctrl+a');
-  await app.xdotool('type', '--delay', '20', path);
-  await sleep(300);
-  await keysTo(app, dialog, 'Return');
-  if (!(await waitGone(app, dialog))) throw new Error(`the ${title} dialog did not take ${path}`);
+  // The dialog reads its folder in the background and may drop what is typed before it has.
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await sleep(1500);
+    // Both dialogs take a whole path in their location field.
+    await keysTo(app, dialog, title === 'Open' ? 'ctrl+l' : 'ctrl+a');
+    await app.xdotool('type', '--delay', '20', path);
+    await sleep(300);
+    await keysTo(app, dialog, 'Return');
+    if (await waitGone(app, dialog)) return;
+  }
+  throw new Error(`the ${title} dialog did not take ${path}`);
 }
 
 /** Presses keys in the main window, as the user would. */

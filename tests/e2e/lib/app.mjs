@@ -1,6 +1,7 @@
 // One running Tavolux (the automation build) driven over WebDriver, with its own data folders.
 // Flows open it with `openApp()` and close it with `app.close()`.
 import { execFile as execFileCallback } from 'node:child_process';
+import { readlinkSync } from 'node:fs';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -100,6 +101,18 @@ export class App {
       command,
       args,
     );
+  }
+
+  /** This program's recovery file: every running window keeps its own, named after its process. */
+  recoveryFile() {
+    const program = descendantsOf(this.driver.pid).find((pid) => {
+      try {
+        return readlinkSync(`/proc/${pid}/exe`).endsWith('/tavolux-automation');
+      } catch {
+        return false;
+      }
+    });
+    return join(this.dataDir, `recovery-${program}.json`);
   }
 
   /** The X window id of the main window. */

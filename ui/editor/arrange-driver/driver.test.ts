@@ -234,6 +234,34 @@ describe('arrange driver without workers', () => {
     expect(workers).toHaveLength(0);
   });
 
+  it('never brings back photos removed while their run was under way', () => {
+    usePhotos(130);
+    const { driver, workers } = withWorkers(2);
+    driver.rearrange(1);
+    doc.photos = [];
+    driver.rearrange();
+    answerAll(workers);
+    expect(doc.layout.plan).toBeNull();
+    expect(doc.layout.assignment).toEqual([]);
+    expect(ui.progress).toBeNull();
+    workers[0].fail(); // nothing is left to redo on the page
+    expect(doc.layout.plan).toBeNull();
+  });
+
+  it('leaves a document that replaced the arranged one (undo, open) as it came', () => {
+    usePhotos(130);
+    const { driver, workers } = withWorkers(2);
+    driver.rearrange(1);
+    const opened = defaultDocument();
+    opened.photos = [doc.photos[0]];
+    opened.layout = { plan: null, assignment: ['id-0'], lockedIds: [] };
+    replaceDocument(opened);
+    answerAll(workers);
+    expect(doc.layout.plan).toBeNull();
+    expect(doc.layout.assignment).toEqual(['id-0']);
+    expect(ui.progress).toBeNull();
+  });
+
   it('arranges a text box alone into a centre-only layout', () => {
     doc.centerpiece = defaultBox();
     const { driver } = withoutWorkers();

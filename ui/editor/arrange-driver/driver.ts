@@ -88,6 +88,8 @@ export class ArrangeDriver {
   private latestToken = 0;
   private showProgress = false;
   private pool: LayoutWorkerPool | null | 'failed' = null;
+  /** The layout record the latest run was started for; undo or opening a project replaces it. */
+  private runLayout: object | null = null;
   private readonly createWorker: LayoutWorkerFactory;
   private readonly processors: number | undefined;
 
@@ -120,6 +122,9 @@ export class ArrangeDriver {
     const centerpiece = centerpieceSpec();
     const count = doc.photos.length;
     if (count === 0 && doc.centerpiece?.kind !== 'box') {
+      // A run still under way would bring back the photos just removed.
+      if (this.pool !== null && this.pool !== 'failed') this.pool.dropRun();
+      applyArrangeResult(null);
       doc.layout.plan = null;
       doc.layout.assignment = [];
       return;
@@ -151,6 +156,7 @@ export class ArrangeDriver {
       colourSort: { enabled: doc.colourSort.enabled, axis: doc.colourSort.axis },
     };
     const token = ++this.latestToken;
+    this.runLayout = toRaw(doc.layout);
     this.showProgress = count > PROGRESS_PHOTO_COUNT;
     const pool = this.arrangeWorker();
     if (pool === null) {
@@ -165,7 +171,7 @@ export class ArrangeDriver {
           ui.progress = { label: ARRANGING_LABEL, current, total, detail: '' };
       },
       result: (result) => {
-        if (token === this.latestToken) applyArrangeResult(result);
+        if (token === this.latestToken) this.applyToSameDocument(result);
       },
     });
   }
@@ -176,7 +182,12 @@ export class ArrangeDriver {
     try {
       result = arrange(input);
     } finally {
-      applyArrangeResult(result);
+      this.applyToSameDocument(result);
     }
+  }
+
+  /** A layout made for a document that has since been replaced as a whole is not applied. */
+  private applyToSameDocument(result: ArrangeResult | null): void {
+    applyArrangeResult(toRaw(doc.layout) === this.runLayout ? result : null);
   }
 }

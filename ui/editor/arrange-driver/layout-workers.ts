@@ -112,6 +112,11 @@ export class LayoutWorkerPool {
     }
   }
 
+  /** Forgets the run under way: its answers are ignored and a failure no longer redoes it. */
+  dropRun(): void {
+    this.run = null;
+  }
+
   private receive(worker: number, message: ArrangeWorkerMessage): void {
     const run = this.run;
     if (run === null || message.token !== run.token || worker >= run.bests.length) return;

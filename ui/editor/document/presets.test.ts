@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { defaultPage } from './defaults';
-import { changeUnit, choosePreset, outputReadout, swapOrientation } from './page-panel';
+import {
+  changeUnit,
+  choosePreset,
+  outputReadout,
+  swapOrientation,
+  typedNumber,
+} from './page-panel';
 import { pagePixelSize } from './page-geometry';
 import { matchingPreset } from './presets';
 import type { PageSettings } from './types';
@@ -79,5 +85,20 @@ describe('Page panel actions', () => {
       size: '0 × 3508px',
       megapixels: '0.0',
     });
+  });
+});
+
+describe('typed numbers', () => {
+  it.each<[string, number]>([
+    ['210', 210],
+    ['12.5', 12.5],
+    ['0', 0],
+    ['-5', -5],
+    ['', Number.NaN],
+  ])('"%s" is stored as %d', (typed, stored) => {
+    const input = document.createElement('input');
+    input.type = 'number';
+    input.value = typed;
+    expect(typedNumber(input)).toBe(stored);
   });
 });

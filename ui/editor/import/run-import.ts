@@ -1,6 +1,7 @@
 // The guard round the toolbar's and the drop's imports: one at a time, messages to the banner.
 import { reactive } from 'vue';
 import { showMessages } from '../frame/banner';
+import { errorMessage } from '../frame/uncaught-errors';
 
 /** True while an import from the toolbar or a drop runs; the import buttons read it. */
 export const importState = reactive({ running: false });
@@ -12,7 +13,7 @@ export async function runImport(task: () => Promise<string[]>): Promise<void> {
   try {
     showMessages(await task());
   } catch (error) {
-    showMessages([String(error)]);
+    showMessages([errorMessage(error)]);
   } finally {
     importState.running = false;
   }
