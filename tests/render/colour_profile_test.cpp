@@ -110,7 +110,8 @@ TEST_F(ColourProfiles, CmykPhotoWithItsProfileShowsTheColourItWasMadeFrom) {
   const Rgb made_from{180, 70, 60};
   vips::VImage srgb =
       vips::VImage::black(64, 64)
-          .new_from_image({made_from.r, made_from.g, made_from.b})
+          .new_from_image({static_cast<double>(made_from.r), static_cast<double>(made_from.g),
+                           static_cast<double>(made_from.b)})
           .cast(VIPS_FORMAT_UCHAR)
           .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
   vips::VImage cmyk =
