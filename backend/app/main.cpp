@@ -1,5 +1,5 @@
 #include "run.h"
 
-int main() {
-  return tavolux::gtk::run();
+int main(int argc, char** argv) {
+  return tavolux::gtk::run(argc, argv);
 }

@@ -6,12 +6,16 @@
 
 namespace tavolux::gtk {
 
-MainWindow::MainWindow(AppContext& context)
+MainWindow::MainWindow(AppContext& context, GtkApplication* app)
     : context_(context),
+      app_(app),
       commands_(*context.commands),
       scheme_(*context.commands),
       drops_(context.events),
-      shell_(*this) {}
+      shell_(*this),
+      launch_files_([&events = context.events](const std::vector<std::string>& paths) {
+        events.emit("open-files", paths);
+      }) {}
 
 WebKitWebContext* MainWindow::create_web_context() {
   // Local storage (recent projects, last export folder) lives with the program's other files;
@@ -62,6 +66,7 @@ void MainWindow::open() {
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(window_);
+  gtk_application_add_window(app_, window);
   gtk_window_set_title(window, kWindowTitle);
   gtk_window_set_default_size(window, kWindowWidth, kWindowHeight);
   GdkGeometry limits{};
@@ -96,13 +101,18 @@ void MainWindow::follow_system_theme() {
   });
 }
 
+void MainWindow::open_files(const std::vector<std::string>& paths) {
+  launch_files_.add(paths);
+  if (window_) gtk_window_present(GTK_WINDOW(window_));
+}
+
 void MainWindow::destroy() {
   if (window_) gtk_widget_destroy(window_);
 }
 
 void MainWindow::on_destroyed(GtkWidget*, gpointer data) {
+  // The application ends with its last window.
   static_cast<MainWindow*>(data)->window_ = nullptr;
-  gtk_main_quit();
 }
 
 void MainWindow::answer_close_request(bool close) {

@@ -7,16 +7,17 @@
 #include "close_policy.h"
 #include "command_channel.h"
 #include "drop_target.h"
+#include "launch_files.h"
 #include "shell_channel.h"
 #include "system_theme.h"
 
 namespace tavolux::gtk {
 
 // The window "main" with the page, and the shell services around it. Lives until the process
-// ends; destroying the window ends the main loop.
+// ends; the window belongs to `app`, so destroying it ends the application.
 class MainWindow {
  public:
-  explicit MainWindow(AppContext& context);
+  MainWindow(AppContext& context, GtkApplication* app);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -32,6 +33,10 @@ class MainWindow {
   void answer_close_request(bool close);
   void page_dialog_opened() { ++page_dialogs_open_; }
   void page_dialog_closed() { --page_dialogs_open_; }
+  std::vector<std::string> take_launch_files() { return launch_files_.take(); }
+
+  // A request to open `paths` (from this start or a later one); the window comes to the front.
+  void open_files(const std::vector<std::string>& paths);
 
  private:
   WebKitWebContext* create_web_context();
@@ -45,12 +50,14 @@ class MainWindow {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer data);
 
   AppContext& context_;
+  GtkApplication* app_;
   CommandChannel commands_;
   AssetScheme scheme_;
   DropTarget drops_;
   ShellChannel shell_;
   ClosePolicy close_;
   SystemTheme theme_;
+  LaunchFiles launch_files_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   int page_dialogs_open_ = 0;

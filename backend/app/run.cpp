@@ -7,6 +7,7 @@
 #include "app_config.h"
 #include "app_context.h"
 #include "app_icon.h"
+#include "automation.h"
 #include "fatal.h"
 #include "main_window.h"
 
@@ -14,36 +15,57 @@ namespace tavolux::gtk {
 
 namespace {
 
-struct StartupHook {
-  MainWindow* window;
-  GBytes* icon;
+// The running program; exists only in the first start, a later start hands its files to it.
+struct Program {
+  std::unique_ptr<AppContext> context;
+  std::unique_ptr<MainWindow> window;
 };
 
 gboolean run_startup_hook(gpointer data) {
-  auto* hook = static_cast<StartupHook*>(data);
-  std::string error = set_window_icon(hook->window->window(), hook->icon);
+  auto* program = static_cast<Program*>(data);
+  std::string error = set_window_icon(program->window->window(), program->context->icon_png);
   if (!error.empty()) fatal("start-up failed: " + error);
   return G_SOURCE_REMOVE;
 }
 
+void on_startup(GApplication* app, gpointer data) {
+  auto* program = static_cast<Program*>(data);
+  program->context = build_app_context();
+  program->window = std::make_unique<MainWindow>(*program->context, GTK_APPLICATION(app));
+  program->window->open();
+  g_idle_add_full(G_PRIORITY_HIGH, run_startup_hook, program, nullptr);
+}
+
+void on_activate(GApplication*, gpointer data) {
+  gtk_window_present(static_cast<Program*>(data)->window->window());
+}
+
+void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
+  static_cast<Program*>(data)->window->open_files(local_paths(files, count));
+}
+
 }  // namespace
 
-int run() {
-  std::unique_ptr<AppContext> context = build_app_context();
+int run(int argc, char** argv) {
   g_set_prgname(kAppId);
   g_set_application_name(kProductName);
-  // No arguments are handed to GTK: the program reads none.
+  // Checked here so that a missing display ends with the program's own message.
   if (!gtk_init_check(nullptr, nullptr)) {
     fatal("error while running the application: cannot open the display");
   }
-  MainWindow window(*context);
-  window.open();
-  StartupHook hook{&window, context->icon_png};
-  g_idle_add_full(G_PRIORITY_HIGH, run_startup_hook, &hook, nullptr);
-  gtk_main();
+  // The test build runs several sessions side by side; the shipped program runs once per user
+  // session, and a later start hands its files to the running window.
+  auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN |
+                                              (automation_build() ? G_APPLICATION_NON_UNIQUE : 0));
+  GtkApplication* app = gtk_application_new(kAppId, flags);
+  Program program;
+  g_signal_connect(app, "startup", G_CALLBACK(on_startup), &program);
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), &program);
+  g_signal_connect(app, "open", G_CALLBACK(on_open), &program);
+  int status = g_application_run(G_APPLICATION(app), argc, argv);
   // Background commands still running are abandoned with the process, never awaited.
   std::fflush(nullptr);
-  _exit(0);
+  _exit(status);
 }
 
 }  // namespace tavolux::gtk

@@ -92,6 +92,8 @@ void ShellChannel::handle(const std::string& channel, const Json& args, const Sc
   MainWindow& window = window_;
   if (channel == "app_version") {
     reply.json(kVersion);
+  } else if (channel == "launch_files") {
+    reply.json(window.take_launch_files());
   } else if (channel == "system_theme") {
     reply.json(window.system_theme());
   } else if (channel == "open_url") {

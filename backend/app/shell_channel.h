@@ -11,7 +11,8 @@ namespace tavolux::gtk {
 class MainWindow;
 
 // The shell's own services for the page, through the message handler "tavoluxShell": dialogs,
-// the program's version, opening links, the desktop theme, and closing the window. A call is
+// the program's version, opening links, the desktop theme, the files the program was started
+// with, and closing the window. A call is
 // {channel, args}; the reply is JSON text, or an error message.
 class ShellChannel {
  public:

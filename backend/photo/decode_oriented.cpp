@@ -1,6 +1,7 @@
 #include "photo/decode_oriented.h"
 
 #include "base/vips_runtime.h"
+#include "photo/colour_profile.h"
 #include "photo/orientation.h"
 #include "photo/stored_photo.h"
 
@@ -26,6 +27,7 @@ std::variant<UprightImage, std::string> decode_oriented(const std::string& path,
 vips::VImage to_rgb8(vips::VImage image) {
   if (image.has_alpha())
     image = image.extract_band(0, vips::VImage::option()->set("n", image.bands() - 1));
+  image = with_srgb_colours(image);
   if (vips_colourspace_issupported(image.get_image()) &&
       image.interpretation() != VIPS_INTERPRETATION_sRGB) {
     image = image.colourspace(VIPS_INTERPRETATION_sRGB);

@@ -20,8 +20,9 @@ struct UprightImage {
 std::variant<UprightImage, std::string> decode_oriented(const std::string& path,
                                                         double max_shrink = 1.0);
 
-// 8-bit sRGB with three channels: grey is spread over the three, deeper samples and other colour
-// spaces are converted, and alpha is dropped without blending.
+// 8-bit sRGB with three channels: colours go through the embedded colour profile (see
+// with_srgb_colours), grey is spread over the three, deeper samples and other colour spaces are
+// converted, and alpha is dropped without blending.
 vips::VImage to_rgb8(vips::VImage image);
 
 }  // namespace tavolux

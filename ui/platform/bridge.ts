@@ -238,6 +238,14 @@ export function getVersion(): Promise<string> {
   return shell<string>('app_version');
 }
 
+/**
+ * The files the program was started with (a project double-clicked in the file manager). Asked
+ * once the page has started up; from then on a later start's files arrive as `open-files`.
+ */
+export function launchFiles(): Promise<string[]> {
+  return shell<string[]>('launch_files');
+}
+
 /** Opens an http, https, mailto or tel address with the desktop's default handler. */
 export async function openUrl(url: string): Promise<void> {
   await shell('open_url', { url });

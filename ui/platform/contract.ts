@@ -142,6 +142,8 @@ export interface Events {
   'drag-leave': null;
   'close-requested': null;
   'system-theme-changed': SystemTheme;
+  /** Files a later start of the program asks this window to open. */
+  'open-files': string[];
 }
 
 export type EventName = keyof Events;
@@ -155,6 +157,7 @@ const EVENT_TABLE = {
   'drag-leave': true,
   'close-requested': true,
   'system-theme-changed': true,
+  'open-files': true,
 } as const satisfies Record<EventName, true>;
 
 export const EVENT_NAMES = Object.keys(EVENT_TABLE) as EventName[];

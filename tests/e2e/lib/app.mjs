@@ -180,9 +180,10 @@ export class App {
 
 /**
  * Starts Tavolux under WebDriver. Uses the run's display (TAVOLUX_E2E_DISPLAY, set by run.mjs),
- * or starts its own Xvfb when a flow file runs alone. `env` adds to the program's environment.
+ * or starts its own Xvfb when a flow file runs alone. `env` adds to the program's environment;
+ * `args` are the program's command-line arguments.
  */
-export async function openApp({ env: extraEnv = {} } = {}) {
+export async function openApp({ env: extraEnv = {}, args = [] } = {}) {
   let display = process.env.TAVOLUX_E2E_DISPLAY;
   const ownDisplay = display ? null : await startXvfb();
   display ??= ownDisplay.display;
@@ -207,7 +208,7 @@ export async function openApp({ env: extraEnv = {} } = {}) {
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: 'Tavolux',
-        'webkitgtk:browserOptions': { binary: join(BUILD_DIR, 'tavolux-automation'), args: [] },
+        'webkitgtk:browserOptions': { binary: join(BUILD_DIR, 'tavolux-automation'), args },
       })
       .build();
   } catch (error) {

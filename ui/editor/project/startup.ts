@@ -1,8 +1,10 @@
 // The project's part of the page's start: the recent list, the offer of unsaved work from an
-// earlier session, and the observers and drops that follow.
+// earlier session, the file the program was started with, and the observers and drops that
+// follow.
 import { interceptDrop } from '../import/drop';
 import { showMessages } from '../frame/banner';
 import { resetHistory, followDocumentForHistory } from '../history';
+import { followOpenRequests, openLaunchFiles } from './launch-files';
 import { followDocumentForProject } from './observers';
 import { droppedProjectPath, openDroppedProject } from './project-files';
 import { loadRecent } from './recent';
@@ -37,7 +39,10 @@ export function startProject(): () => void {
     followDocumentForHistory(),
     followDocumentForProject(),
     interceptDrop(openProjectDrop),
+    followOpenRequests(),
   ];
-  void afterFirstFrame().then(offerRecovery);
+  // The file the program was started with opens after the recovery offer, so that recovered work
+  // is asked about before it is replaced.
+  void afterFirstFrame().then(offerRecovery).then(openLaunchFiles, openLaunchFiles);
   return () => cleanups.forEach((cleanup) => cleanup());
 }
