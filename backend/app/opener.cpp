@@ -39,15 +39,15 @@ std::string without_unsafe_mail_fields(const std::string& url) {
   return kept;
 }
 
-void open_url(const std::string& given, std::function<void(std::string)> done) {
-  if (!is_openable_url(given)) {
-    done("open url: only http, https, mailto and tel addresses are opened: " + given);
+void open_url(const std::string& url, std::function<void(std::string)> done) {
+  if (!is_openable_url(url)) {
+    done("open url: only http, https, mailto and tel addresses are opened: " + url);
     return;
   }
-  std::string url = without_unsafe_mail_fields(given);
+  std::string safe_url = without_unsafe_mail_fields(url);
   auto* owned = new std::function<void(std::string)>(std::move(done));
   g_app_info_launch_default_for_uri_async(
-      url.c_str(), nullptr, nullptr,
+      safe_url.c_str(), nullptr, nullptr,
       [](GObject*, GAsyncResult* result, gpointer data) {
         auto* answer = static_cast<std::function<void(std::string)>*>(data);
         GError* error = nullptr;

@@ -145,7 +145,7 @@ TEST(CommandFailures, EveryCallGetsExactlyOneErrorReply) {
          "background task: "},
     };
   };
-  auto no_threads = [](std::function<void()>) -> std::thread {
+  auto no_threads = [](const std::function<void()>&) -> std::thread {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   };
   struct Case {
