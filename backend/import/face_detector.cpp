@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <opencv2/core.hpp>
-
 #include "import/area_resampler.h"
 #include "import/box_fit.h"
 #include "import/face_model.h"
@@ -16,19 +14,9 @@ namespace {
 // about 16 network pixels (40 of a 640 image) are unreliable.
 constexpr PixelSize large_face_box{256, 256};
 constexpr double smallest_large_pass_face = 40;
-// The small-face pass sees the image at full size (reduced any further, faces of 24 pixels are
-// missed), in strips across its longer side: the network's buffers for the whole image would
-// take several times the memory, and so many more cache misses that it gains little time.
-// Strips overlap so that a face small enough to need this pass lies wholly inside one of them.
-// Strips are as few as fit within the widest allowed and share the length evenly, in whole
-// network cells, which the network would otherwise pad with black.
-constexpr int widest_strip = 288;
-constexpr int strip_overlap = 64;
-constexpr int network_cell = 32;
-// How far a face box may reach past a strip's inner edge and still count as whole.
-constexpr double edge_slack = 4;
-// The small-face pass sees large blurred patterns as faces more often than the large-face pass
-// does, and any face larger than this is found by the latter.
+// The small-face pass sees the whole image at full size (reduced any further, faces of 24 pixels
+// are missed). It sees large blurred patterns as faces more often than the large-face pass does,
+// and any face larger than this is found by the latter.
 constexpr double largest_small_pass_face = 96;
 // Overlapping candidates above this intersection-over-union are one face.
 constexpr double same_face_iou = 0.3;
@@ -83,27 +71,6 @@ std::vector<DetectedFace> merge_overlapping(std::vector<DetectedFace> candidates
   return faces;
 }
 
-struct Strip {
-  int start, width;
-};
-
-// Strips covering `length`, each overlapping the next by at least `strip_overlap`.
-std::vector<Strip> strips_over(int length) {
-  if (length <= widest_strip) return {{0, length}};
-  int count =
-      (length - strip_overlap + widest_strip - strip_overlap - 1) / (widest_strip - strip_overlap);
-  int width = (length + (count - 1) * strip_overlap + count - 1) / count;
-  width = std::min(widest_strip, (width + network_cell - 1) / network_cell * network_cell);
-  std::vector<Strip> strips;
-  strips.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    strips.push_back(
-        {static_cast<int>(std::lround(static_cast<double>(i) * (length - width) / (count - 1))),
-         width});
-  }
-  return strips;
-}
-
 Raster resized(const Raster& rgb, PixelSize size) {
   AreaResampler resampler({static_cast<int>(rgb.width()), static_cast<int>(rgb.height())}, size, 3);
   for (std::uint32_t y = 0; y < rgb.height(); ++y) resampler.add_row(rgb.row(y));
@@ -123,66 +90,44 @@ void add_large_faces(FaceNetwork& network, const Raster& image, const Raster& rg
   }
 }
 
-// Runs `network` on strips of `rgb` and adds the faces of at most `max_face` pixels that no
-// strip's inner edge cuts (a neighbouring strip holds those whole).
+// Runs `network` on `rgb` and adds the faces of at most `max_face` pixels.
 void add_small_faces(FaceNetwork& network, const Raster& rgb, double max_face,
                      std::vector<DetectedFace>& candidates) {
-  const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
-  const bool across = width >= height;  // strips run the whole width, stacked downwards
-  const int length = across ? height : width;
-  for (const auto [start, strip_width] : strips_over(length)) {
-    int end = start + strip_width;
-    PixelArea strip =
-        across ? PixelArea{0, start, width, end - start} : PixelArea{start, 0, end - start, height};
-    double low = start == 0 ? -HUGE_VAL : start - edge_slack;
-    double high = end == length ? HUGE_VAL : end + edge_slack;
-    for (const DetectedFace& face : network.find(rgb, strip)) {
-      double from = across ? face.top : face.left;
-      double size = across ? face.height : face.width;
-      if (std::max(face.width, face.height) <= max_face && from >= low && from + size <= high)
-        candidates.push_back(face);
-    }
+  for (const DetectedFace& face : network.find(rgb)) {
+    if (std::max(face.width, face.height) <= max_face) candidates.push_back(face);
   }
 }
 
 }  // namespace
 
-FaceDetector::FaceDetector(FaceNetwork large_faces, FaceNetwork small_faces)
-    : large_faces_(std::move(large_faces)), small_faces_(std::move(small_faces)) {}
+FaceDetector::FaceDetector(FaceNetwork network) : network_(std::move(network)) {}
 
 std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb) {
-  try {
-    return find_faces(rgb);
-  } catch (const cv::Exception&) {
-    // The network ran once when the detector was built; should it fail later, the photo simply
-    // has no faces rather than failing to load.
-    return {};
-  }
-}
-
-std::vector<DetectedFace> FaceDetector::find_faces(const Raster& rgb) {
   if (rgb.empty()) return {};
   const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
   std::vector<DetectedFace> candidates;
-  add_large_faces(large_faces_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
+  add_large_faces(network_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
                   smallest_large_pass_face, candidates);
-  add_small_faces(small_faces_, rgb, largest_small_pass_face, candidates);
+  add_small_faces(network_, rgb, largest_small_pass_face, candidates);
   return merge_overlapping(std::move(candidates));
 }
 
+namespace {
+
+std::variant<FaceDetector, std::string> detector_with(
+    std::variant<FaceNetwork, std::string> loaded) {
+  if (auto* error = std::get_if<std::string>(&loaded)) return std::move(*error);
+  return FaceDetector(std::move(std::get<FaceNetwork>(loaded)));
+}
+
+}  // namespace
+
 std::variant<FaceDetector, std::string> make_detector() {
-  return make_detector(embedded_face_model());
+  return detector_with(FaceNetwork::load_embedded());
 }
 
 std::variant<FaceDetector, std::string> make_detector(std::span<const std::uint8_t> model) {
-  // Each pass keeps its own network: they run at different input sizes, and changing a
-  // network's size makes it set itself up again.
-  auto large_faces = FaceNetwork::load(model);
-  if (auto* error = std::get_if<std::string>(&large_faces)) return std::move(*error);
-  auto small_faces = FaceNetwork::load(model);
-  if (auto* error = std::get_if<std::string>(&small_faces)) return std::move(*error);
-  return FaceDetector(std::move(std::get<FaceNetwork>(large_faces)),
-                      std::move(std::get<FaceNetwork>(small_faces)));
+  return detector_with(FaceNetwork::load(model));
 }
 
 }  // namespace tavolux

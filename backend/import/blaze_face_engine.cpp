@@ -1,0 +1,133 @@
+#include "import/blaze_face_engine.h"
+
+#include <algorithm>
+#include <span>
+
+namespace tavolux {
+namespace {
+
+std::size_t count(int width, int height, int channels) {
+  return static_cast<std::size_t>(width) * height * channels;
+}
+
+// Rows of features kept per block while a level's blocks run row by row: each row of a 3 × 3
+// convolution's output needs the rows above and below it.
+constexpr int ring_rows = 3;
+
+}  // namespace
+
+BlazeFaceEngine::BlazeFaceEngine(std::shared_ptr<const BlazeFaceWeights> weights,
+                                 const BlazeKernels& kernels)
+    : weights_(std::move(weights)), kernels_(&kernels) {}
+
+void BlazeFaceEngine::run(const float* image, PixelSize size, BlazeFaceOutputs& outputs) {
+  const BlazeFaceWeights& w = *weights_;
+  Features features{nullptr, size.width / 2, size.height / 2, BlazeFaceWeights::stem_outputs};
+  const std::size_t largest = count(features.width, features.height, features.channels);
+  if (first_.size() < largest) {
+    first_.resize(largest);
+    second_.resize(largest);
+  }
+  // Each level of the network starts with the stem or a block that halves the size, followed
+  // by blocks that keep it; the last block's input also feeds the 16-pixel heads.
+  std::span<const BlazeBlock> blocks = w.blocks;
+  auto same_size_run = [&] {
+    auto end =
+        std::find_if(blocks.begin(), blocks.end(), [](const auto& b) { return b.stride != 1; });
+    auto run = blocks.first(static_cast<std::size_t>(end - blocks.begin()));
+    blocks = blocks.subspan(run.size());
+    return run;
+  };
+  features = level(
+      [&](int y, float* out) {
+        kernels_->stem_row(image, size.width, size.height, y, w.stem.data(), w.stem_bias.data(),
+                           out);
+      },
+      features, same_size_run(), first_.data());
+  Features at16{};
+  while (!blocks.empty()) {
+    const BlazeBlock& halving = blocks.front();
+    blocks = blocks.subspan(1);
+    if (blocks.empty()) at16 = features;
+    const Features in = features;
+    Features out{nullptr, in.width / 2, in.height / 2, halving.pointwise.outputs};
+    features = level([&](int y, float* row) { halving_row(halving, in, y, row); }, out,
+                     same_size_run(), in.data == first_.data() ? second_.data() : first_.data());
+  }
+  head(w.scores16, at16, BlazeFaceWeights::anchors16, outputs.scores16);
+  head(w.boxes16, at16, BlazeFaceWeights::anchors16 * BlazeFaceWeights::box_values,
+       outputs.boxes16);
+  head(w.scores32, features, BlazeFaceWeights::anchors32, outputs.scores32);
+  head(w.boxes32, features, BlazeFaceWeights::anchors32 * BlazeFaceWeights::box_values,
+       outputs.boxes32);
+}
+
+template <class FirstRow>
+BlazeFaceEngine::Features BlazeFaceEngine::level(const FirstRow& first_row, Features size,
+                                                 std::span<const BlazeBlock> blocks, float* out) {
+  const int width = size.width, height = size.height, channels = size.channels;
+  const std::size_t row_size = count(width, 1, channels);
+  auto out_row = [&](int y) { return out + row_size * y; };
+  if (blocks.empty()) {
+    for (int y = 0; y < height; ++y) first_row(y, out_row(y));
+    return {out, width, height, channels};
+  }
+  // The rows run down all blocks at once: at each step the first row maker adds a row and each
+  // block k then adds the row k rows above it, from the three rows around it that the stage
+  // before it has just made. Only the last block's rows are kept whole; the others stay in
+  // small rings of rows, in the processor's cache.
+  const int stages = static_cast<int>(blocks.size());
+  rings_.resize(row_size * ring_rows * stages);
+  depthwise_.resize(row_size);
+  auto ring_row = [&](int stage, int y) {
+    return rings_.data() + row_size * (stage * ring_rows + y % ring_rows);
+  };
+  for (int step = 0; step < height + stages; ++step) {
+    if (step < height) first_row(step, ring_row(0, step));
+    for (int k = 1; k <= stages; ++k) {
+      const int y = step - k;
+      if (y < 0 || y >= height) continue;
+      const float* row = ring_row(k - 1, y);
+      const float* above = y > 0 ? ring_row(k - 1, y - 1) : nullptr;
+      const float* below = y + 1 < height ? ring_row(k - 1, y + 1) : nullptr;
+      const BlazeBlock& b = blocks[k - 1];
+      kernels_->depthwise_row(above, row, below, width, channels, b.depthwise.data(),
+                              depthwise_.data());
+      kernels_->pointwise(depthwise_.data(), width, channels, channels, b.pointwise.weights.data(),
+                          b.pointwise.bias.data(), row, channels, true,
+                          k == stages ? out_row(y) : ring_row(k, y));
+    }
+  }
+  return {out, width, height, channels};
+}
+
+void BlazeFaceEngine::halving_row(const BlazeBlock& b, Features in, int y, float* out) {
+  const int inputs = b.pointwise.inputs, width = in.width / 2;
+  auto in_row = [&](int row) {
+    return row < in.height ? in.data + count(in.width, row, in.channels) : nullptr;
+  };
+  halving_depthwise_.resize(count(width, 1, inputs));
+  pooled_.resize(count(width, 1, inputs));
+  kernels_->depthwise_halving_row(in_row(2 * y), in_row(2 * y + 1), in_row(2 * y + 2), in.width,
+                                  inputs, b.depthwise.data(), halving_depthwise_.data());
+  if (b.residual) {
+    kernels_->max_pool_row(in_row(2 * y), in_row(2 * y + 1), in.width, inputs, pooled_.data());
+  }
+  kernels_->pointwise(halving_depthwise_.data(), width, inputs, b.pointwise.outputs,
+                      b.pointwise.weights.data(), b.pointwise.bias.data(),
+                      b.residual ? pooled_.data() : nullptr, inputs, true, out);
+}
+
+void BlazeFaceEngine::head(const PointwiseWeights& h, Features in, int values,
+                           std::vector<float>& out) {
+  const int pixels = in.width * in.height;
+  head_.resize(count(pixels, 1, h.outputs));
+  kernels_->pointwise(in.data, pixels, h.inputs, h.outputs, h.weights.data(), h.bias.data(),
+                      nullptr, 0, false, head_.data());
+  out.resize(count(pixels, 1, values));
+  for (int p = 0; p < pixels; ++p) {
+    std::copy_n(head_.data() + count(p, 1, h.outputs), values, out.data() + count(p, 1, values));
+  }
+}
+
+}  // namespace tavolux
