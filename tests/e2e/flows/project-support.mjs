@@ -4,11 +4,12 @@ import { execFile as execFileCallback } from 'node:child_process';
 import { copyFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { By } from '../lib/app.mjs';
 
 const execFile = promisify(execFileCallback);
-const FACES = '/work/shared/fixtures/faces';
+const FACES = fileURLToPath(new URL('../../fixtures/faces', import.meta.url));
 
 /** Process id of the program that shows the window. */
 export async function programPid(app) {
