@@ -4,12 +4,11 @@ import { execFile as execFileCallback } from 'node:child_process';
 import { copyFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { By } from '../lib/app.mjs';
+import { By, ROOT } from '../lib/app.mjs';
 
 const execFile = promisify(execFileCallback);
-const FACES = fileURLToPath(new URL('../../fixtures/faces', import.meta.url));
+const FACES = join(ROOT, 'tests', 'fixtures', 'faces');
 
 /** Process id of the program that shows the window. */
 export async function programPid(app) {
