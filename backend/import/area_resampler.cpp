@@ -5,18 +5,23 @@
 
 namespace tavolux {
 
-// For each output pixel, the input pixels under its footprint with the fraction of the footprint
-// that each covers. The output list is transposed for rows (see constructor).
+// The fraction of output pixel `o`'s footprint that input pixel `i` covers (0 or less when apart).
+double AreaResampler::covered_fraction(int o, int i, double footprint) {
+  double start = o * footprint, end = (o + 1) * footprint;
+  return (std::min(end, i + 1.0) - std::max(start, static_cast<double>(i))) / footprint;
+}
+
+// For each output column, the input columns under its footprint with the fraction of the
+// footprint that each covers.
 std::vector<std::vector<AreaResampler::Share>> AreaResampler::shares(int input, int output) {
   std::vector<std::vector<Share>> result(output);
   double footprint = static_cast<double>(input) / output;
   for (int o = 0; o < output; ++o) {
-    double start = o * footprint, end = (o + 1) * footprint;
-    int first = static_cast<int>(std::floor(start));
-    int last = std::min(input - 1, static_cast<int>(std::ceil(end)) - 1);
+    int first = static_cast<int>(std::floor(o * footprint));
+    int last = std::min(input - 1, static_cast<int>(std::ceil((o + 1) * footprint)) - 1);
     for (int i = first; i <= last; ++i) {
-      double covered = std::min(end, i + 1.0) - std::max(start, static_cast<double>(i));
-      if (covered > 0) result[o].push_back({i, static_cast<float>(covered / footprint)});
+      double fraction = covered_fraction(o, i, footprint);
+      if (fraction > 0) result[o].push_back({i, static_cast<float>(fraction)});
     }
   }
   return result;
@@ -37,15 +42,9 @@ AreaResampler::AreaResampler(PixelSize input, PixelSize output, int bands)
       output_(output),
       bands_(bands),
       column_shares_(flattened(shares(input.width, output.width))),
+      row_footprint_(static_cast<double>(input.height) / output.height),
       reduced_row_(static_cast<std::size_t>(output.width) * bands),
-      sums_(static_cast<std::size_t>(output.width) * output.height * bands, 0.0f) {
-  auto per_output_row = shares(input.height, output.height);
-  std::vector<std::vector<Share>> per_input_row(input.height);
-  for (int o = 0; o < output.height; ++o) {
-    for (const Share& s : per_output_row[o]) per_input_row[s.index].push_back({o, s.weight});
-  }
-  row_shares_ = flattened(per_input_row);
-}
+      sums_(static_cast<std::size_t>(output.width) * output.height * bands, 0.0f) {}
 
 // One row reduced across: each output pixel's bands are the weighted sums of its input pixels'.
 // The band count is a constant for the usual three, so that the compiler keeps the sums in
@@ -74,10 +73,19 @@ void AreaResampler::add_row(const std::uint8_t* row) {
   }
   const std::size_t row_length = reduced_row_.size();
   const float* reduced = reduced_row_.data();
-  for (std::size_t i = row_shares_.first[next_row_]; i < row_shares_.first[next_row_ + 1]; ++i) {
-    const Share& s = row_shares_.shares[i];
-    float* sum = &sums_[static_cast<std::size_t>(s.index) * row_length];
-    for (std::size_t k = 0; k < row_length; ++k) sum[k] += s.weight * reduced[k];
+  // The output rows under this input row follow on from the last one's: the first is the one
+  // whose footprint has not yet ended above this row. Worked out here rather than listed per
+  // input row, which would cost memory in proportion to the input's height.
+  while (covered_fraction(first_output_row_, next_row_, row_footprint_) <= 0 &&
+         first_output_row_ + 1 < output_.height) {
+    ++first_output_row_;
+  }
+  for (int o = first_output_row_; o < output_.height; ++o) {
+    double fraction = covered_fraction(o, next_row_, row_footprint_);
+    if (fraction <= 0) break;
+    auto weight = static_cast<float>(fraction);
+    float* sum = &sums_[static_cast<std::size_t>(o) * row_length];
+    for (std::size_t k = 0; k < row_length; ++k) sum[k] += weight * reduced[k];
   }
   ++next_row_;
 }

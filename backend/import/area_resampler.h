@@ -24,7 +24,7 @@ class AreaResampler {
 
  private:
   struct Share {
-    int index;  // input pixel (across) or output row (down)
+    int index;  // input column
     float weight;
   };
   // Shares listed one group after another in one array, which the inner loops read in order:
@@ -33,6 +33,7 @@ class AreaResampler {
     std::vector<Share> shares;
     std::vector<std::size_t> first;
   };
+  static double covered_fraction(int o, int i, double footprint);
   static std::vector<std::vector<Share>> shares(int input, int output);
   static Groups flattened(const std::vector<std::vector<Share>>& groups);
   template <int Bands>
@@ -40,8 +41,9 @@ class AreaResampler {
 
   PixelSize input_, output_;
   int bands_;
-  Groups column_shares_;  // per output column: input columns
-  Groups row_shares_;     // per input row: output rows
+  Groups column_shares_;      // per output column: input columns
+  double row_footprint_;      // input rows per output row
+  int first_output_row_ = 0;  // the first output row under the next input row
   std::vector<float> reduced_row_;
   std::vector<float> sums_;
   int next_row_ = 0;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <opencv2/core.hpp>
-
 #include "import/area_resampler.h"
 #include "import/box_fit.h"
 #include "import/face_model.h"
@@ -147,42 +145,34 @@ void add_small_faces(FaceNetwork& network, const Raster& rgb, double max_face,
 
 }  // namespace
 
-FaceDetector::FaceDetector(FaceNetwork large_faces, FaceNetwork small_faces)
-    : large_faces_(std::move(large_faces)), small_faces_(std::move(small_faces)) {}
+FaceDetector::FaceDetector(FaceNetwork network) : network_(std::move(network)) {}
 
 std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb) {
-  try {
-    return find_faces(rgb);
-  } catch (const cv::Exception&) {
-    // The network ran once when the detector was built; should it fail later, the photo simply
-    // has no faces rather than failing to load.
-    return {};
-  }
-}
-
-std::vector<DetectedFace> FaceDetector::find_faces(const Raster& rgb) {
   if (rgb.empty()) return {};
   const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
   std::vector<DetectedFace> candidates;
-  add_large_faces(large_faces_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
+  add_large_faces(network_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
                   smallest_large_pass_face, candidates);
-  add_small_faces(small_faces_, rgb, largest_small_pass_face, candidates);
+  add_small_faces(network_, rgb, largest_small_pass_face, candidates);
   return merge_overlapping(std::move(candidates));
 }
 
+namespace {
+
+std::variant<FaceDetector, std::string> detector_with(
+    std::variant<FaceNetwork, std::string> loaded) {
+  if (auto* error = std::get_if<std::string>(&loaded)) return std::move(*error);
+  return FaceDetector(std::move(std::get<FaceNetwork>(loaded)));
+}
+
+}  // namespace
+
 std::variant<FaceDetector, std::string> make_detector() {
-  return make_detector(embedded_face_model());
+  return detector_with(FaceNetwork::load_embedded());
 }
 
 std::variant<FaceDetector, std::string> make_detector(std::span<const std::uint8_t> model) {
-  // Each pass keeps its own network: they run at different input sizes, and changing a
-  // network's size makes it set itself up again.
-  auto large_faces = FaceNetwork::load(model);
-  if (auto* error = std::get_if<std::string>(&large_faces)) return std::move(*error);
-  auto small_faces = FaceNetwork::load(model);
-  if (auto* error = std::get_if<std::string>(&small_faces)) return std::move(*error);
-  return FaceDetector(std::move(std::get<FaceNetwork>(large_faces)),
-                      std::move(std::get<FaceNetwork>(small_faces)));
+  return detector_with(FaceNetwork::load(model));
 }
 
 }  // namespace tavolux

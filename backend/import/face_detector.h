@@ -12,21 +12,17 @@
 namespace tavolux {
 
 // Finds faces with a BlazeFace network in two passes: the whole image at the network's own size
-// for the larger faces, and strips of the image at full size for faces down to about 24
-// pixels. Holds working
-// buffers: one thread at a time.
+// for the larger faces, and strips of the image at full size for faces down to about 24 pixels.
+// Holds working buffers: one thread at a time.
 class FaceDetector {
  public:
+  explicit FaceDetector(FaceNetwork network);
+
   // Faces in an 8-bit RGB image of at most about 640 pixels a side, best score first.
   std::vector<DetectedFace> detect(const Raster& rgb);
 
  private:
-  FaceDetector(FaceNetwork large_faces, FaceNetwork small_faces);
-  std::vector<DetectedFace> find_faces(const Raster& rgb);
-  friend std::variant<FaceDetector, std::string> make_detector(std::span<const std::uint8_t>);
-
-  FaceNetwork large_faces_;
-  FaceNetwork small_faces_;
+  FaceNetwork network_;
 };
 
 // A detector with the compiled-in model, or "face model: " and the reader's message.

@@ -11,6 +11,8 @@
 
 namespace tavolux {
 
+struct BlazeFaceWeights;
+
 // One face found in an image, in that image's pixels (left and top may be negative).
 struct DetectedFace {
   double left = 0, top = 0, width = 0, height = 0;
@@ -25,30 +27,29 @@ struct PixelArea {
 // The BlazeFace network (back-camera variant) run on an image area of any size in one pass. The
 // model is made for 256 × 256 tiles, but covering a photo with tiles that overlap enough passes
 // its pixels through the network about twice. Holds the network's working buffers, sized for
-// the last area: one thread at a time.
+// the largest area yet: one thread at a time.
 class FaceNetwork {
  public:
   // The network of an ONNX model, or "face model: " and the reason it cannot be used.
   static std::variant<FaceNetwork, std::string> load(std::span<const std::uint8_t> model);
+  // The network of the compiled-in model, whose weights are read once per process.
+  static std::variant<FaceNetwork, std::string> load_embedded();
 
   ~FaceNetwork();
   FaceNetwork(FaceNetwork&&) noexcept;
   FaceNetwork& operator=(FaceNetwork&&) noexcept;
 
   // Upright faces scoring above the threshold in `area` of an 8-bit RGB image, in the image's
-  // pixels, in any order. Throws cv::Exception should the network fail.
+  // pixels, in any order.
   std::vector<DetectedFace> find(const Raster& rgb, PixelArea area);
   std::vector<DetectedFace> find(const Raster& rgb);
 
  private:
   struct State;
-  explicit FaceNetwork(std::unique_ptr<State> state);
+  using Weights = std::variant<std::shared_ptr<const BlazeFaceWeights>, std::string>;
+  static std::variant<FaceNetwork, std::string> with(const Weights& weights);
+  explicit FaceNetwork(std::shared_ptr<const BlazeFaceWeights> weights);
   std::unique_ptr<State> state_;
 };
-
-// The model with its output reshapes made independent of the input's size, or the reason it
-// cannot be.
-std::variant<std::vector<std::uint8_t>, std::string> any_size_model(
-    std::span<const std::uint8_t> model);
 
 }  // namespace tavolux

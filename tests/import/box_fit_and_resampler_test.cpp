@@ -2,6 +2,9 @@
 #include "import/box_fit.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <memory>
 
 namespace tavolux {
 namespace {
@@ -80,6 +83,42 @@ TEST(AreaResampler, KeepsBandsApart) {
   std::vector<std::uint8_t> result(3);
   resampler.write(result.data());
   EXPECT_EQ(result, (std::vector<std::uint8_t>{128, 128, 20}));
+}
+
+// Bytes the heap has handed out and not yet taken back.
+std::size_t heap_in_use() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST(AreaResampler, TallInputCostsMemoryForTheOutputOnly) {
+  // A 26 × 10,000,000 picture of 640 bands, alternately white and black, reduced to 1 × 640: each
+  // output row averages one band.
+  const PixelSize in{26, 10'000'000}, out{1, 640};
+  const int band = in.height / out.height;
+  const std::size_t before = heap_in_use();
+  auto probe = std::make_unique<std::uint8_t[]>(std::size_t{4} << 20);
+  probe[0] = 1;
+  if (heap_in_use() - before < (std::size_t{4} << 20)) {
+    GTEST_SKIP() << "the heap's use cannot be measured here (a sanitizer's own allocator)";
+  }
+  probe.reset();
+
+  const std::size_t start = heap_in_use();
+  AreaResampler resampler(in, out, 3);
+  EXPECT_LT(heap_in_use() - start, std::size_t{64} << 10);
+
+  std::vector<std::uint8_t> white(static_cast<std::size_t>(in.width) * 3, 255);
+  std::vector<std::uint8_t> black(white.size(), 0);
+  for (int y = 0; y < in.height; ++y)
+    resampler.add_row(((y / band) % 2 == 0 ? white : black).data());
+  std::vector<std::uint8_t> result(static_cast<std::size_t>(out.height) * 3);
+  resampler.write(result.data());
+  for (std::size_t row = 0; row < result.size() / 3; ++row) {
+    const std::uint8_t expected = row % 2 == 0 ? 255 : 0;
+    ASSERT_EQ(result[row * 3], expected) << "row " << row;
+    ASSERT_EQ(result[row * 3 + 2], expected) << "row " << row;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@ import { photo } from './test-fixtures';
 import type { ArrangePhoto, Cell, Point, Rect } from './types';
 
 const rect = (x: number, y: number, w: number, h: number): Rect => ({ x, y, w, h });
+/** Square cells of side `side`, their top-left corners at `corners`. */
+const squares = (side: number, ...corners: [number, number][]): Rect[] =>
+  corners.map(([x, y]) => rect(x, y, side, side));
 const noLocks = new Map<string, Point>();
 
 describe('assignByCost', () => {
@@ -54,12 +57,7 @@ describe('nearestFreeCell', () => {
 
 describe('assignWithLocks', () => {
   // A row of four equal cells, centres at x = 5, 25, 45, 65.
-  const row: Rect[] = [
-    rect(0, 0, 10, 10),
-    rect(20, 0, 10, 10),
-    rect(40, 0, 10, 10),
-    rect(60, 0, 10, 10),
-  ];
+  const row = squares(10, [0, 0], [20, 0], [40, 0], [60, 0]);
   const photos = ['a', 'b', 'c', 'd'].map((id) => photo(id, 100, 100));
 
   it('puts locked photos in their nearest free cells in lock order, the rest by cost', () => {
@@ -127,12 +125,7 @@ describe('assignWithLocks', () => {
 
 describe('assignByColour', () => {
   // Two columns of two cells, listed out of reading order.
-  const grid: Rect[] = [
-    rect(100, 0, 90, 90),
-    rect(0, 100, 90, 90),
-    rect(0, 0, 90, 90),
-    rect(100, 100, 90, 90),
-  ];
+  const grid = squares(90, [100, 0], [0, 100], [0, 0], [100, 100]);
   const keys = new Map([
     ['dark', 0.9],
     ['light', 0.1],
@@ -156,7 +149,7 @@ describe('assignByColour', () => {
 
   it('places locked photos first and scores coverage less the weighted shape mismatch', () => {
     const mixed = [photo('dark', 300, 100), photo('light', 100, 300), photo('mid1', 100, 100)];
-    const cells: Rect[] = [rect(0, 0, 90, 90), rect(100, 0, 90, 90), rect(200, 0, 90, 90)];
+    const cells = squares(90, [0, 0], [100, 0], [200, 0]);
     const result = assignByColour(
       cells,
       mixed,

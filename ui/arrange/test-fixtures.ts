@@ -1,4 +1,5 @@
-// Builders shared by the arrangement engine's tests and its benchmark; never part of the page.
+// Builders shared by the arrangement engine's tests, its benchmark and the page's test documents;
+// never part of the page itself.
 import { mulberry32 } from './random';
 import type { ArrangeInput, ArrangePhoto, FramedPhoto, LayoutNode, Rect } from './types';
 

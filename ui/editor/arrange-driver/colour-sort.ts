@@ -4,6 +4,26 @@ import type { ColourSortAxis, ColourSortMode } from '../document/types';
 import { readMissingColours } from './colour-keys';
 import { rearrange } from './page-driver';
 
+interface ColourSortChoice<T> {
+  label: string;
+  value: T;
+  tooltip: string;
+}
+
+export const COLOUR_SORT_MODES: readonly ColourSortChoice<ColourSortMode>[] = [
+  { label: '☀ Light to dark', value: 'luminance', tooltip: 'Lightest first, darkest last' },
+  { label: '🌈 Rainbow', value: 'hue', tooltip: 'Red to violet, greys at the end' },
+];
+
+export const COLOUR_SORT_AXES: readonly ColourSortChoice<ColourSortAxis>[] = [
+  {
+    label: '⇄ Left to right',
+    value: 'horizontal',
+    tooltip: 'First on the left, last on the right',
+  },
+  { label: '⇅ Top to bottom', value: 'vertical', tooltip: 'First at the top, last at the bottom' },
+];
+
 /** Switches colour sort; switching it on reads the missing colours first. */
 export async function setColourSortEnabled(on: boolean): Promise<void> {
   doc.colourSort.enabled = on;

@@ -12,5 +12,11 @@ export {
 } from './colour';
 export { colourKey, readMissingColours, thumbColour } from './colour-keys';
 export { readThumbPixels } from './thumb-pixels';
-export { setColourSortAxis, setColourSortEnabled, setColourSortMode } from './colour-sort';
+export {
+  COLOUR_SORT_AXES,
+  COLOUR_SORT_MODES,
+  setColourSortAxis,
+  setColourSortEnabled,
+  setColourSortMode,
+} from './colour-sort';
 export { isSlotLocked, toggleLock } from './locks';

@@ -13,3 +13,9 @@ export const ALIGN_CHOICES: readonly { label: string; value: TextAlign }[] = [
   { label: 'Centre', value: 'center' },
   { label: 'Right', value: 'right' },
 ];
+
+/** The text's on/off styles, each a button showing its own effect. */
+export const STYLE_TOGGLES: readonly { key: 'bold' | 'italic'; label: string; title: string }[] = [
+  { key: 'bold', label: 'B', title: 'Bold' },
+  { key: 'italic', label: 'I', title: 'Italic' },
+];

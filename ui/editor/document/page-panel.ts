@@ -4,13 +4,15 @@ import { convertPageUnit, pagePixelSize } from './page-geometry';
 import { applyPreset, PAGE_PRESETS } from './presets';
 import type { LengthUnit, PageSettings } from './types';
 
-export const PAGE_UNITS: readonly LengthUnit[] = ['mm', 'in', 'px'];
+export const UNIT_CHOICES: readonly { label: string; value: LengthUnit }[] = (
+  ['mm', 'in', 'px'] as const
+).map((unit) => ({ label: unit, value: unit }));
 
-export const QUALITY_CHOICES = [
-  { label: 'Web', dpi: 96 },
-  { label: 'Good', dpi: 200 },
-  { label: 'Print', dpi: 300 },
-] as const;
+export const QUALITY_CHOICES: readonly { label: string; value: number }[] = [
+  { label: 'Web', value: 96 },
+  { label: 'Good', value: 200 },
+  { label: 'Print', value: 300 },
+];
 
 export const DEFAULT_EXPORT_QUALITY = 92;
 

@@ -1,25 +1,12 @@
 // Small documents for the page operations' tests: a pixel page without gaps or margin, so that
 // cell rectangles are easy to read off the plan.
 import type { LayoutNode, LayoutPlan } from '../../arrange';
+import { col, leaf, row } from '../../arrange/test-fixtures';
 import { defaultDocument } from '../document/defaults';
 import { replaceDocument, ui } from '../document/store';
 import type { CollageDocument, DocPhoto } from '../document/types';
 
-export const leaf = (slot: number): LayoutNode => ({ kind: 'leaf', slot });
-export const row = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
-  kind: 'split',
-  orient: 'row',
-  ratio,
-  a,
-  b,
-});
-export const col = (ratio: number, a: LayoutNode, b: LayoutNode): LayoutNode => ({
-  kind: 'split',
-  orient: 'col',
-  ratio,
-  a,
-  b,
-});
+export { col, leaf, row };
 
 export function plainPlan(tree: LayoutNode, slotCount: number): LayoutPlan {
   return { panels: [{ tree, band: 'full' }], centerpiece: null, centerpieceSlot: -1, slotCount };

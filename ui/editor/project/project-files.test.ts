@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultDocument } from '../document/defaults';
+import { rearrange } from '../arrange-driver';
 import { doc, project, replaceDocument, ui } from '../document/store';
-import { historyState, resetHistory } from '../history';
+import { historyState } from '../history';
 import type { FakeBackend } from './fake-backend';
 import {
   OPEN_FAILED_MESSAGE,
@@ -13,31 +13,17 @@ import {
   saveProject,
 } from './project-files';
 import { projectText } from './project-text';
-import { hasUnsavedChanges, markSaved } from './saved-state';
-import { sampleDocument, samplePhoto } from './test-fixtures';
+import { hasUnsavedChanges } from './saved-state';
+import { sampleDocument, samplePhoto, startAfresh } from './test-fixtures';
 
-const fake = vi.hoisted(() => ({ backend: null as unknown as FakeBackend }));
-vi.mock('../../platform', () => ({
-  invoke: (command: never, args: never) => fake.backend.invoke(command, args),
-  confirm: (text: string) => fake.backend.confirm(text),
-  openDialog: () => fake.backend.openDialog(),
-  saveDialog: (options: { defaultPath?: string }) => fake.backend.saveDialog(options),
-}));
-const { rearrange } = vi.hoisted(() => ({ rearrange: vi.fn() }));
-vi.mock('../arrange-driver', () => ({ rearrange }));
+vi.mock('../../platform', () => import('./fake-platform'));
+vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 let backend: FakeBackend;
 
-beforeEach(async () => {
-  const { FakeBackend } = await import('./fake-backend');
-  backend = fake.backend = new FakeBackend();
-  localStorage.clear();
-  replaceDocument(defaultDocument());
-  project.path = null;
-  project.recent = [];
-  markSaved();
-  resetHistory();
-  rearrange.mockClear();
+beforeEach(() => {
+  backend = startAfresh();
+  vi.mocked(rearrange).mockClear();
 });
 
 /** The document of a saved project: every photo file where the project says. */

@@ -3,20 +3,12 @@ import { planRects } from '../../arrange';
 import { defaultBox, defaultBoxText, defaultDocument } from '../document/defaults';
 import type { CollageDocument } from '../document/types';
 import { NotAProjectError, readProject } from './read-project';
-import { boxPlan, samplePhoto } from './test-fixtures';
+import { boxPlan, sampleDocument, samplePhoto } from './test-fixtures';
 
 /** The editor's document before opening: page and style differ from the defaults. */
 function current(): CollageDocument {
-  const document = defaultDocument();
-  document.page = { unit: 'px', width: 1080, height: 1920, dpi: 96, exportQuality: 60 };
-  document.style = {
-    spacingMm: 6,
-    marginMm: 12,
-    background: '#111318',
-    fit: 'cover',
-    centerScale: 0.3,
-  };
-  return document;
+  const { page, style } = sampleDocument();
+  return { ...defaultDocument(), page, style };
 }
 
 const file = (fields: Record<string, unknown>) =>

@@ -1,30 +1,20 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultDocument } from '../document/defaults';
+import { rearrange } from '../arrange-driver';
 import { doc, project, replaceDocument } from '../document/store';
-import { historyState, recordHistory, resetHistory } from '../history';
+import { historyState, recordHistory } from '../history';
 import type { FakeBackend } from './fake-backend';
 import { projectText } from './project-text';
 import { offerRecovery, recoveryTime, writeRecovery } from './recovery';
 import { hasUnsavedChanges, markSaved } from './saved-state';
-import { sampleDocument } from './test-fixtures';
+import { sampleDocument, startAfresh } from './test-fixtures';
 
-const fake = vi.hoisted(() => ({ backend: null as unknown as FakeBackend }));
-vi.mock('../../platform', () => ({
-  invoke: (command: never, args: never) => fake.backend.invoke(command, args),
-  confirm: (text: string) => fake.backend.confirm(text),
-}));
-const { rearrange } = vi.hoisted(() => ({ rearrange: vi.fn() }));
-vi.mock('../arrange-driver', () => ({ rearrange }));
+vi.mock('../../platform', () => import('./fake-platform'));
+vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 let backend: FakeBackend;
 
-beforeEach(async () => {
-  const { FakeBackend } = await import('./fake-backend');
-  backend = fake.backend = new FakeBackend();
-  replaceDocument(defaultDocument());
-  project.path = null;
-  markSaved();
-  resetHistory();
+beforeEach(() => {
+  backend = startAfresh();
 });
 
 const record = (fields: Record<string, unknown>) => JSON.stringify(fields);
@@ -132,7 +122,7 @@ describe('offering the recovery file', () => {
     project.layout.plan = null;
     backend.recovery = record({ project: JSON.stringify(project) });
     backend.confirmAnswers = [true];
-    rearrange.mockImplementationOnce(() => {
+    vi.mocked(rearrange).mockImplementationOnce(() => {
       throw new Error('no layout worker');
     });
     expect(await offerRecovery()).toBe(false);

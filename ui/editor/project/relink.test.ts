@@ -2,21 +2,16 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultDocument } from '../document/defaults';
 import { doc, replaceDocument } from '../document/store';
 import type { FakeBackend } from './fake-backend';
+import { freshBackend } from './fake-platform';
 import { relinkMissing } from './relink';
 import { samplePhoto } from './test-fixtures';
 
-const fake = vi.hoisted(() => ({ backend: null as unknown as FakeBackend }));
-vi.mock('../../platform', () => ({
-  invoke: (command: never, args: never) => fake.backend.invoke(command, args),
-  confirm: (text: string) => fake.backend.confirm(text),
-  openDialog: () => fake.backend.openDialog(),
-}));
+vi.mock('../../platform', () => import('./fake-platform'));
 
 let backend: FakeBackend;
 
-beforeEach(async () => {
-  const { FakeBackend } = await import('./fake-backend');
-  backend = fake.backend = new FakeBackend();
+beforeEach(() => {
+  backend = freshBackend();
   replaceDocument(defaultDocument());
   doc.photos = [
     samplePhoto(1, { path: '/old/Beach.JPG', name: 'Beach.JPG' }),

@@ -1,7 +1,13 @@
 // Documents for the project and history tests; never part of the page.
 import type { LayoutPlan } from '../../arrange';
+import { leaf, row } from '../../arrange/test-fixtures';
 import { defaultBox, defaultBoxText, defaultDocument } from '../document/defaults';
+import { project, replaceDocument } from '../document/store';
 import type { CollageDocument, DocPhoto } from '../document/types';
+import { resetHistory } from '../history';
+import type { FakeBackend } from './fake-backend';
+import { freshBackend } from './fake-platform';
+import { markSaved } from './saved-state';
 
 export function samplePhoto(n: number, extra: Partial<DocPhoto> = {}): DocPhoto {
   return {
@@ -24,17 +30,8 @@ export function samplePhoto(n: number, extra: Partial<DocPhoto> = {}): DocPhoto 
 export function boxPlan(): LayoutPlan {
   return {
     panels: [
-      {
-        tree: {
-          kind: 'split',
-          orient: 'row',
-          ratio: 0.5,
-          a: { kind: 'leaf', slot: 0 },
-          b: { kind: 'leaf', slot: 1 },
-        },
-        band: 'top',
-      },
-      { tree: { kind: 'leaf', slot: 2 }, band: 'bottom' },
+      { tree: row(0.5, leaf(0), leaf(1)), band: 'top' },
+      { tree: leaf(2), band: 'bottom' },
     ],
     centerpiece: { aspect: 1.6 },
     centerpieceSlot: 3,
@@ -66,4 +63,18 @@ export function sampleDocument(): CollageDocument {
   };
   document.colourSort = { enabled: true, axis: 'vertical', mode: 'hue' };
   return document;
+}
+
+/**
+ * A new, saved, unnamed project with the default document, no recent list and no history, and a
+ * new fake backend behind the platform calls, which it returns.
+ */
+export function startAfresh(): FakeBackend {
+  localStorage.clear();
+  replaceDocument(defaultDocument());
+  project.path = null;
+  project.recent = [];
+  markSaved();
+  resetHistory();
+  return freshBackend();
 }

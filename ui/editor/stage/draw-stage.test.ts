@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { framePhoto, type LayoutPlan } from '../../arrange';
 import { defaultBox } from '../document/defaults';
-import type { DocPhoto, LayoutState } from '../document/types';
+import type { LayoutState } from '../document/types';
+import { leaf, plainPlan, row, testPhoto } from '../export/test-document';
 import { drawStage, type StageScene } from './draw-stage';
 import { stageGeometry } from './stage-geometry';
 import { fitPage, showActualSize, zoomViewBy, type ViewZoom } from './view-zoom';
@@ -33,39 +34,8 @@ function recordingContext() {
   return { context: context as unknown as CanvasRenderingContext2D, calls };
 }
 
-const photo = (id: string, extra: Partial<DocPhoto> = {}): DocPhoto => ({
-  path: `/${id}.jpg`,
-  name: `${id}.jpg`,
-  width: 300,
-  height: 200,
-  thumb: `thumb-${id}`,
-  faces: [],
-  id,
-  focusX: 0.5,
-  focusY: 0.5,
-  zoom: 1,
-  manual: false,
-  ...extra,
-});
-
 // Slots 0 | 1 side by side in a 1000 × 500 page without margins or gaps.
-const TWO_SIDE_BY_SIDE: LayoutPlan = {
-  panels: [
-    {
-      band: 'full',
-      tree: {
-        kind: 'split',
-        orient: 'row',
-        ratio: 0.5,
-        a: { kind: 'leaf', slot: 0 },
-        b: { kind: 'leaf', slot: 1 },
-      },
-    },
-  ],
-  centerpiece: null,
-  centerpieceSlot: -1,
-  slotCount: 2,
-};
+const TWO_SIDE_BY_SIDE = plainPlan(row(0.5, leaf(0), leaf(1)), 2);
 
 function scene(layout: Partial<LayoutState>, extra: Partial<StageScene> = {}): StageScene {
   return {
@@ -75,7 +45,7 @@ function scene(layout: Partial<LayoutState>, extra: Partial<StageScene> = {}): S
     inner: { x: 0, y: 0, w: 1000, h: 500 },
     spacing: 0,
     centerScale: 0.4,
-    photos: [photo('a'), photo('b')],
+    photos: [testPhoto('a'), testPhoto('b')],
     fit: 'smart',
     centerpiece: null,
     selectedSlot: null,
@@ -119,7 +89,12 @@ describe('drawStage', () => {
     const left = { x: 0, y: 0, w: 500, h: 500 };
     // The 3:2 photo covers the square cell: 750 × 500 from x = -125, so the middle
     // 200 × 200 of its 300 × 200 thumbnail fills the cell.
-    expect(framePhoto(photo('a'), left, 'smart')).toEqual({ dx: -125, dy: 0, dw: 750, dh: 500 });
+    expect(framePhoto(testPhoto('a'), left, 'smart')).toEqual({
+      dx: -125,
+      dy: 0,
+      dw: 750,
+      dh: 500,
+    });
     expect(calls).toEqual([
       ['fillRect', '#ffffff', 0, 0, 1000, 500],
       ['drawImage', 'image-a', 50, 0, 200, 200, 0, 0, 500, 500],
@@ -164,7 +139,7 @@ describe('drawStage', () => {
     const face = { x: 0.4, y: 0.2, w: 0.2, h: 0.3 };
     const withFace = scene(
       { assignment: ['a', null] },
-      { photos: [photo('a', { faces: [face] })], showFaces: true },
+      { photos: [testPhoto('a', 300, 200, { faces: [face] })], showFaces: true },
     );
     const { context, calls } = recordingContext();
     drawStage(context, withFace);

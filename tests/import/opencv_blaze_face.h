@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "import/blaze_face_engine.h"
+
+namespace tavolux::test {
+
+// BlazeFace run layer by layer by OpenCV's network module, as a reference for our own inference:
+// the model's fixed output reshapes and constant channel pads are made to follow the input's
+// size.
+class OpenCvBlazeFace {
+ public:
+  explicit OpenCvBlazeFace(std::span<const std::uint8_t> model);
+  ~OpenCvBlazeFace();
+
+  // The same image and outputs as BlazeFaceEngine::run.
+  BlazeFaceOutputs run(const float* image, PixelSize size);
+
+ private:
+  struct Net;
+  std::unique_ptr<Net> net_;
+};
+
+}  // namespace tavolux::test
