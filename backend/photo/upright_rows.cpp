@@ -60,7 +60,8 @@ void copy_rows_upright(const vips::VImage& rgb8, int orientation, Raster& uprigh
         continue;
       }
       for (std::uint32_t x = 0; x < width; ++x)
-        std::memcpy(row.first + static_cast<std::ptrdiff_t>(x) * row.step, source + x * 3, 3);
+        std::memcpy(row.first + static_cast<std::ptrdiff_t>(x) * row.step,
+                    source + std::size_t{x} * 3, 3);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/address_sanitizer.h"
 #include "base/vips_runtime.h"
 #include "photo/decode_oriented.h"
 #include "render_test_support.h"
@@ -87,9 +88,9 @@ long peak_resident_kib() {
 // A 16-bit RGBA photo takes 8 bytes a pixel as stored and 3 as 8-bit RGB: decoding it must never
 // hold the stored form whole.
 TEST(DecodeBudget, ADeepPhotoIsNeverHeldWholeInItsStoredForm) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory resident, so the peak says nothing here";
-#endif
+  if (TAVOLUX_ADDRESS_SANITIZER) {
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory resident, so the peak says nothing here";
+  }
   ensure_vips_started();
   test::TempDir dir;
   constexpr int side = 4096;

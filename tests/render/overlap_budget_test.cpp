@@ -45,7 +45,8 @@ TEST(OverlapBudget, ThePageIsTheSameWhateverTheBudget) {
   }
   Json cells = Json::array();
   for (int i = 0; i < 24; ++i) {
-    Json cell = test::cell(photos[i % 3], 32, 24, (i % 6) * 9, (i / 6) * 7, 20, 15);
+    int column = i % 6, row = i / 6;
+    Json cell = test::cell(photos[i % 3], 32, 24, column * 9, row * 7, 20, 15);
     if (i % 5 == 4) cell["rot"] = 90;
     if (i == 7) cell["data"] = test::png_base64(test::numbered(10, 8));
     cells.push_back(cell);
@@ -55,7 +56,7 @@ TEST(OverlapBudget, ThePageIsTheSameWhateverTheBudget) {
   cells.push_back(test::cell(photos[0], 32, 24, 70, 40, 8, 6));
   Json page = test::page(80, 48, cells, "#204060");
 
-  constexpr std::size_t one_picture = 20 * 15 * 3;
+  constexpr std::size_t one_picture = std::size_t{20} * 15 * 3;
   Composed unlimited = composed(page, std::numeric_limits<std::size_t>::max());
   ASSERT_EQ(unlimited.errors.size(), 1u);
   EXPECT_EQ(unlimited.announced, cells.size());
