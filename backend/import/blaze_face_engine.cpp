@@ -1,6 +1,7 @@
 #include "import/blaze_face_engine.h"
 
 #include <algorithm>
+#include <span>
 
 namespace tavolux {
 namespace {
@@ -9,9 +10,9 @@ std::size_t count(int width, int height, int channels) {
   return static_cast<std::size_t>(width) * height * channels;
 }
 
-float* row_of(float* data, int y, int width, int channels) {
-  return data + count(width, y, channels);
-}
+// Rows of features kept per block while a level's blocks run row by row: each row of a 3 × 3
+// convolution's output needs the rows above and below it.
+constexpr int ring_rows = 3;
 
 }  // namespace
 
@@ -27,15 +28,31 @@ void BlazeFaceEngine::run(const float* image, PixelSize size, BlazeFaceOutputs& 
     first_.resize(largest);
     second_.resize(largest);
   }
-  features.data = first_.data();
-  for (int y = 0; y < features.height; ++y) {
-    kernels_->stem_row(image, size.width, size.height, y, w.stem.data(), w.stem_bias.data(),
-                       row_of(features.data, y, features.width, features.channels));
-  }
+  // Each level of the network starts with the stem or a block that halves the size, followed
+  // by blocks that keep it; the last block's input also feeds the 16-pixel heads.
+  std::span<const BlazeBlock> blocks = w.blocks;
+  auto same_size_run = [&] {
+    auto end =
+        std::find_if(blocks.begin(), blocks.end(), [](const auto& b) { return b.stride != 1; });
+    auto run = blocks.first(static_cast<std::size_t>(end - blocks.begin()));
+    blocks = blocks.subspan(run.size());
+    return run;
+  };
+  features = level(
+      [&](int y, float* out) {
+        kernels_->stem_row(image, size.width, size.height, y, w.stem.data(), w.stem_bias.data(),
+                           out);
+      },
+      features, same_size_run(), first_.data());
   Features at16{};
-  for (const BlazeBlock& b : w.blocks) {
-    if (&b == &w.blocks.back()) at16 = features;
-    features = block(b, features, features.data == first_.data() ? second_.data() : first_.data());
+  while (!blocks.empty()) {
+    const BlazeBlock& halving = blocks.front();
+    blocks = blocks.subspan(1);
+    if (blocks.empty()) at16 = features;
+    const Features in = features;
+    Features out{nullptr, in.width / 2, in.height / 2, halving.pointwise.outputs};
+    features = level([&](int y, float* row) { halving_row(halving, in, y, row); }, out,
+                     same_size_run(), in.data == first_.data() ? second_.data() : first_.data());
   }
   head(w.scores16, at16, BlazeFaceWeights::anchors16, outputs.scores16);
   head(w.boxes16, at16, BlazeFaceWeights::anchors16 * BlazeFaceWeights::box_values,
@@ -45,33 +62,60 @@ void BlazeFaceEngine::run(const float* image, PixelSize size, BlazeFaceOutputs& 
        outputs.boxes32);
 }
 
-BlazeFaceEngine::Features BlazeFaceEngine::block(const BlazeBlock& b, Features in, float* out) {
-  const int inputs = b.pointwise.inputs, outputs = b.pointwise.outputs;
-  Features result{out, in.width / b.stride, in.height / b.stride, outputs};
-  depthwise_.resize(static_cast<std::size_t>(result.width) * inputs);
-  pooled_.resize(static_cast<std::size_t>(result.width) * inputs);
-  auto in_row = [&](int y) {
-    return y >= 0 && y < in.height ? row_of(in.data, y, in.width, in.channels) : nullptr;
-  };
-  for (int y = 0; y < result.height; ++y) {
-    const float* residual = nullptr;
-    if (b.stride == 1) {
-      kernels_->depthwise_row(in_row(y - 1), in_row(y), in_row(y + 1), in.width, inputs,
-                              b.depthwise.data(), depthwise_.data());
-      residual = in_row(y);
-    } else {
-      kernels_->depthwise_halving_row(in_row(2 * y), in_row(2 * y + 1), in_row(2 * y + 2), in.width,
-                                      inputs, b.depthwise.data(), depthwise_.data());
-      if (b.residual) {
-        kernels_->max_pool_row(in_row(2 * y), in_row(2 * y + 1), in.width, inputs, pooled_.data());
-        residual = pooled_.data();
-      }
-    }
-    kernels_->pointwise(depthwise_.data(), result.width, inputs, outputs,
-                        b.pointwise.weights.data(), b.pointwise.bias.data(), residual, inputs, true,
-                        row_of(out, y, result.width, outputs));
+template <class FirstRow>
+BlazeFaceEngine::Features BlazeFaceEngine::level(const FirstRow& first_row, Features size,
+                                                 std::span<const BlazeBlock> blocks, float* out) {
+  const int width = size.width, height = size.height, channels = size.channels;
+  const std::size_t row_size = count(width, 1, channels);
+  auto out_row = [&](int y) { return out + row_size * y; };
+  if (blocks.empty()) {
+    for (int y = 0; y < height; ++y) first_row(y, out_row(y));
+    return {out, width, height, channels};
   }
-  return result;
+  // The rows run down all blocks at once: at each step the first row maker adds a row and each
+  // block k then adds the row k rows above it, from the three rows around it that the stage
+  // before it has just made. Only the last block's rows are kept whole; the others stay in
+  // small rings of rows, in the processor's cache.
+  const int stages = static_cast<int>(blocks.size());
+  rings_.resize(row_size * ring_rows * stages);
+  depthwise_.resize(row_size);
+  auto ring_row = [&](int stage, int y) {
+    return rings_.data() + row_size * (stage * ring_rows + y % ring_rows);
+  };
+  for (int step = 0; step < height + stages; ++step) {
+    if (step < height) first_row(step, ring_row(0, step));
+    for (int k = 1; k <= stages; ++k) {
+      const int y = step - k;
+      if (y < 0 || y >= height) continue;
+      const float* row = ring_row(k - 1, y);
+      const float* above = y > 0 ? ring_row(k - 1, y - 1) : nullptr;
+      const float* below = y + 1 < height ? ring_row(k - 1, y + 1) : nullptr;
+      const BlazeBlock& b = blocks[k - 1];
+      kernels_->depthwise_row(above, row, below, width, channels, b.depthwise.data(),
+                              depthwise_.data());
+      kernels_->pointwise(depthwise_.data(), width, channels, channels, b.pointwise.weights.data(),
+                          b.pointwise.bias.data(), row, channels, true,
+                          k == stages ? out_row(y) : ring_row(k, y));
+    }
+  }
+  return {out, width, height, channels};
+}
+
+void BlazeFaceEngine::halving_row(const BlazeBlock& b, Features in, int y, float* out) {
+  const int inputs = b.pointwise.inputs, width = in.width / 2;
+  auto in_row = [&](int row) {
+    return row < in.height ? in.data + count(in.width, row, in.channels) : nullptr;
+  };
+  halving_depthwise_.resize(count(width, 1, inputs));
+  pooled_.resize(count(width, 1, inputs));
+  kernels_->depthwise_halving_row(in_row(2 * y), in_row(2 * y + 1), in_row(2 * y + 2), in.width,
+                                  inputs, b.depthwise.data(), halving_depthwise_.data());
+  if (b.residual) {
+    kernels_->max_pool_row(in_row(2 * y), in_row(2 * y + 1), in.width, inputs, pooled_.data());
+  }
+  kernels_->pointwise(halving_depthwise_.data(), width, inputs, b.pointwise.outputs,
+                      b.pointwise.weights.data(), b.pointwise.bias.data(),
+                      b.residual ? pooled_.data() : nullptr, inputs, true, out);
 }
 
 void BlazeFaceEngine::head(const PointwiseWeights& h, Features in, int values,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "import/blaze_face_kernels.h"
@@ -15,9 +16,10 @@ struct BlazeFaceOutputs {
   std::vector<float> scores16, boxes16, scores32, boxes32;
 };
 
-// Runs BlazeFace on images of any size that divides into 32-pixel cells, block by block, each
-// block's convolutions, residual and ReLU in one pass over its rows. Holds its working buffers,
-// sized for the largest image yet: one thread at a time.
+// Runs BlazeFace on images of any size that divides into 32-pixel cells, level by level (the
+// blocks at one size), all blocks of a level row by row together, each block's convolutions,
+// residual and ReLU in one pass over a row. Holds its working buffers, sized for the largest
+// image yet: one thread at a time.
 class BlazeFaceEngine {
  public:
   BlazeFaceEngine(std::shared_ptr<const BlazeFaceWeights> weights, const BlazeKernels& kernels);
@@ -30,13 +32,21 @@ class BlazeFaceEngine {
     float* data;
     int width, height, channels;
   };
-  Features block(const BlazeBlock& block, Features in, float* out);
+  // Runs a level: `first_row(y, out)` makes its first features row by row (`size` gives their
+  // size), then `blocks` follow; the result goes to `out`.
+  template <class FirstRow>
+  Features level(const FirstRow& first_row, Features size, std::span<const BlazeBlock> blocks,
+                 float* out);
+  // One row of a block that halves the size.
+  void halving_row(const BlazeBlock& block, Features in, int y, float* out);
   void head(const PointwiseWeights& head, Features in, int values, std::vector<float>& out);
 
   std::shared_ptr<const BlazeFaceWeights> weights_;
   const BlazeKernels* kernels_;
-  std::vector<float> first_, second_;      // the features, in turns
-  std::vector<float> depthwise_, pooled_;  // one row of the depthwise convolution and pooling
+  std::vector<float> first_, second_;  // the features at the end of a level, in turns
+  std::vector<float> rings_;           // the rows of a level's blocks
+  // One row of a depthwise convolution, and of one halving the size and its pooling.
+  std::vector<float> depthwise_, halving_depthwise_, pooled_;
   std::vector<float> head_;
 };
 

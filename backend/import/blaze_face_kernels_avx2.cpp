@@ -4,4 +4,5 @@
 #include "import/blaze_face_kernels.h"
 
 #define KERNELS_NAMESPACE avx2
+#define KERNELS_LANES 8
 #include "import/blaze_face_kernels.inc"

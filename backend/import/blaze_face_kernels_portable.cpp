@@ -4,6 +4,7 @@
 #include "import/blaze_face_kernels.h"
 
 #define KERNELS_NAMESPACE portable
+#define KERNELS_LANES 4
 #include "import/blaze_face_kernels.inc"
 
 namespace tavolux {

@@ -14,19 +14,9 @@ namespace {
 // about 16 network pixels (40 of a 640 image) are unreliable.
 constexpr PixelSize large_face_box{256, 256};
 constexpr double smallest_large_pass_face = 40;
-// The small-face pass sees the image at full size (reduced any further, faces of 24 pixels are
-// missed), in strips across its longer side: the network's buffers for the whole image would
-// take several times the memory, and so many more cache misses that it gains little time.
-// Strips overlap so that a face small enough to need this pass lies wholly inside one of them.
-// Strips are as few as fit within the widest allowed and share the length evenly, in whole
-// network cells, which the network would otherwise pad with black.
-constexpr int widest_strip = 288;
-constexpr int strip_overlap = 64;
-constexpr int network_cell = 32;
-// How far a face box may reach past a strip's inner edge and still count as whole.
-constexpr double edge_slack = 4;
-// The small-face pass sees large blurred patterns as faces more often than the large-face pass
-// does, and any face larger than this is found by the latter.
+// The small-face pass sees the whole image at full size (reduced any further, faces of 24 pixels
+// are missed). It sees large blurred patterns as faces more often than the large-face pass does,
+// and any face larger than this is found by the latter.
 constexpr double largest_small_pass_face = 96;
 // Overlapping candidates above this intersection-over-union are one face.
 constexpr double same_face_iou = 0.3;
@@ -81,27 +71,6 @@ std::vector<DetectedFace> merge_overlapping(std::vector<DetectedFace> candidates
   return faces;
 }
 
-struct Strip {
-  int start, width;
-};
-
-// Strips covering `length`, each overlapping the next by at least `strip_overlap`.
-std::vector<Strip> strips_over(int length) {
-  if (length <= widest_strip) return {{0, length}};
-  int count =
-      (length - strip_overlap + widest_strip - strip_overlap - 1) / (widest_strip - strip_overlap);
-  int width = (length + (count - 1) * strip_overlap + count - 1) / count;
-  width = std::min(widest_strip, (width + network_cell - 1) / network_cell * network_cell);
-  std::vector<Strip> strips;
-  strips.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    strips.push_back(
-        {static_cast<int>(std::lround(static_cast<double>(i) * (length - width) / (count - 1))),
-         width});
-  }
-  return strips;
-}
-
 Raster resized(const Raster& rgb, PixelSize size) {
   AreaResampler resampler({static_cast<int>(rgb.width()), static_cast<int>(rgb.height())}, size, 3);
   for (std::uint32_t y = 0; y < rgb.height(); ++y) resampler.add_row(rgb.row(y));
@@ -121,25 +90,11 @@ void add_large_faces(FaceNetwork& network, const Raster& image, const Raster& rg
   }
 }
 
-// Runs `network` on strips of `rgb` and adds the faces of at most `max_face` pixels that no
-// strip's inner edge cuts (a neighbouring strip holds those whole).
+// Runs `network` on `rgb` and adds the faces of at most `max_face` pixels.
 void add_small_faces(FaceNetwork& network, const Raster& rgb, double max_face,
                      std::vector<DetectedFace>& candidates) {
-  const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
-  const bool across = width >= height;  // strips run the whole width, stacked downwards
-  const int length = across ? height : width;
-  for (const auto [start, strip_width] : strips_over(length)) {
-    int end = start + strip_width;
-    PixelArea strip =
-        across ? PixelArea{0, start, width, end - start} : PixelArea{start, 0, end - start, height};
-    double low = start == 0 ? -HUGE_VAL : start - edge_slack;
-    double high = end == length ? HUGE_VAL : end + edge_slack;
-    for (const DetectedFace& face : network.find(rgb, strip)) {
-      double from = across ? face.top : face.left;
-      double size = across ? face.height : face.width;
-      if (std::max(face.width, face.height) <= max_face && from >= low && from + size <= high)
-        candidates.push_back(face);
-    }
+  for (const DetectedFace& face : network.find(rgb)) {
+    if (std::max(face.width, face.height) <= max_face) candidates.push_back(face);
   }
 }
 

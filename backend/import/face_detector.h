@@ -12,7 +12,7 @@
 namespace tavolux {
 
 // Finds faces with a BlazeFace network in two passes: the whole image at the network's own size
-// for the larger faces, and strips of the image at full size for faces down to about 24 pixels.
+// for the larger faces, and at full size for faces down to about 24 pixels.
 // Holds working buffers: one thread at a time.
 class FaceDetector {
  public:

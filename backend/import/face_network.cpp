@@ -49,18 +49,18 @@ struct FaceNetwork::State {
   BlazeFaceOutputs outputs;
 
   // Scales the pixels to -1 … 1 in an input padded to whole cells; the padding is black.
-  void load_input(const Raster& rgb, PixelArea area) {
-    input_size = {padded(area.width), padded(area.height)};
+  void load_input(const Raster& rgb) {
+    const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
+    input_size = {padded(width), padded(height)};
     input.assign(static_cast<std::size_t>(input_size.width) * input_size.height * 3, -1.0f);
-    for (int y = 0; y < area.height; ++y) {
-      const std::uint8_t* row =
-          rgb.row(static_cast<std::uint32_t>(area.top + y)) + std::size_t{3} * area.left;
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = rgb.row(static_cast<std::uint32_t>(y));
       float* out = input.data() + static_cast<std::size_t>(y) * input_size.width * 3;
-      for (int k = 0; k < area.width * 3; ++k) out[k] = row[k] / 127.5f - 1.0f;
+      for (int k = 0; k < width * 3; ++k) out[k] = row[k] / 127.5f - 1.0f;
     }
   }
 
-  void collect_faces(PixelArea area, std::vector<DetectedFace>& found) const {
+  void collect_faces(std::vector<DetectedFace>& found) const {
     struct Layer {
       const std::vector<float>& scores;
       const std::vector<float>& boxes;
@@ -83,7 +83,7 @@ struct FaceNetwork::State {
         if (w <= 0 || h <= 0 || !upright_face(box + 4, w, h)) continue;
         double cx = (column + 0.5) * layer.cell + box[0];
         double cy = (row + 0.5) * layer.cell + box[1];
-        found.push_back({area.left + cx - w / 2, area.top + cy - h / 2, w, h, score});
+        found.push_back({cx - w / 2, cy - h / 2, w, h, score});
       }
     }
   }
@@ -120,17 +120,13 @@ FaceNetwork::~FaceNetwork() = default;
 FaceNetwork::FaceNetwork(FaceNetwork&&) noexcept = default;
 FaceNetwork& FaceNetwork::operator=(FaceNetwork&&) noexcept = default;
 
-std::vector<DetectedFace> FaceNetwork::find(const Raster& rgb, PixelArea area) {
-  std::vector<DetectedFace> found;
-  if (area.width <= 0 || area.height <= 0) return found;
-  state_->load_input(rgb, area);
-  state_->engine.run(state_->input.data(), state_->input_size, state_->outputs);
-  state_->collect_faces(area, found);
-  return found;
-}
-
 std::vector<DetectedFace> FaceNetwork::find(const Raster& rgb) {
-  return find(rgb, {0, 0, static_cast<int>(rgb.width()), static_cast<int>(rgb.height())});
+  std::vector<DetectedFace> found;
+  if (rgb.empty()) return found;
+  state_->load_input(rgb);
+  state_->engine.run(state_->input.data(), state_->input_size, state_->outputs);
+  state_->collect_faces(found);
+  return found;
 }
 
 }  // namespace tavolux

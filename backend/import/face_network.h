@@ -19,15 +19,10 @@ struct DetectedFace {
   float score = 0;  // 0 to 1
 };
 
-// A part of an image, in its pixels.
-struct PixelArea {
-  int left = 0, top = 0, width = 0, height = 0;
-};
-
-// The BlazeFace network (back-camera variant) run on an image area of any size in one pass. The
+// The BlazeFace network (back-camera variant) run on an image of any size in one pass. The
 // model is made for 256 × 256 tiles, but covering a photo with tiles that overlap enough passes
 // its pixels through the network about twice. Holds the network's working buffers, sized for
-// the largest area yet: one thread at a time.
+// the largest image yet: one thread at a time.
 class FaceNetwork {
  public:
   // The network of an ONNX model, or "face model: " and the reason it cannot be used.
@@ -39,9 +34,8 @@ class FaceNetwork {
   FaceNetwork(FaceNetwork&&) noexcept;
   FaceNetwork& operator=(FaceNetwork&&) noexcept;
 
-  // Upright faces scoring above the threshold in `area` of an 8-bit RGB image, in the image's
-  // pixels, in any order.
-  std::vector<DetectedFace> find(const Raster& rgb, PixelArea area);
+  // Upright faces scoring above the threshold in an 8-bit RGB image, in its pixels, in any
+  // order.
   std::vector<DetectedFace> find(const Raster& rgb);
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -52,6 +53,12 @@ struct Score {
   std::string misses;
 };
 
+// The figures, for comparing detectors across changes.
+void print(const char* what, const Score& score) {
+  std::printf("  %s: %d of %d faces found, %d false\n", what, score.found, score.faces,
+              score.false_faces);
+}
+
 void score(const Photo& photo, const std::vector<FaceBox>& detected, Score& total) {
   auto matches = [](const FaceBox& a, const FaceBox& b) { return iou(a, b) >= 0.3; };
   for (const auto& face : photo.faces) {
@@ -98,6 +105,7 @@ TEST_F(FaceQualityTest, FindsEveryMainFaceInGroupPhotosWithoutFalseFaces) {
   auto photos = all_marked_photos();
   ASSERT_GE(photos.size(), 6u);
   for (const auto& photo : photos) score(photo, detect(photo.path), total);
+  print("group photos", total);
   EXPECT_EQ(total.found, total.faces) << "missed:" << total.misses;
   // At most one false face per ten photos.
   EXPECT_LE(total.false_faces * 10, static_cast<int>(photos.size()));
@@ -157,6 +165,7 @@ TEST_F(FaceQualityTest, FindsSmallFacesDownToAbout24Pixels) {
     Photo photo = mosaic(photos, tiles, 2, dir.file("two" + std::to_string(m) + ".jpg"));
     score(photo, detect(photo.path), two);
   }
+  print("two across", two);
   EXPECT_EQ(two.found, two.faces) << "missed:" << two.misses;
   EXPECT_EQ(two.false_faces, 0);
 
@@ -164,6 +173,7 @@ TEST_F(FaceQualityTest, FindsSmallFacesDownToAbout24Pixels) {
   Score three;
   Photo photo = mosaic(photos, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, dir.file("three.jpg"));
   score(photo, detect(photo.path), three);
+  print("three across", three);
   EXPECT_GE(three.found * 10, three.faces * 8) << "missed:" << three.misses;
   EXPECT_EQ(three.false_faces, 0);
 }
