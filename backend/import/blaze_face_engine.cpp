@@ -10,6 +10,30 @@ std::size_t count(int width, int height, int channels) {
   return static_cast<std::size_t>(width) * height * channels;
 }
 
+constexpr int stem_side = 5, colours = 3, stem_taps = stem_side * stem_side * colours;
+
+// The input pixels under each output pixel of one row of the stem (the 5 × 5 stride-2
+// convolution, with zeros one pixel before and two after each side of the image), tap by tap,
+// so that the stem runs as a 1 × 1 convolution of them.
+void stem_patches(const float* image, int width, int height, int out_row, float* patches) {
+  for (int x = 0; x < width / 2; ++x) {
+    for (int ky = 0; ky < stem_side; ++ky) {
+      const int iy = 2 * out_row - 1 + ky;
+      for (int kx = 0; kx < stem_side; ++kx, patches += colours) {
+        const int ix = 2 * x - 1 + kx;
+        if (iy >= 0 && iy < height && ix >= 0 && ix < width) {
+          const float* pixel = image + (static_cast<std::size_t>(iy) * width + ix) * colours;
+          patches[0] = pixel[0];
+          patches[1] = pixel[1];
+          patches[2] = pixel[2];
+        } else {
+          patches[0] = patches[1] = patches[2] = 0.0f;
+        }
+      }
+    }
+  }
+}
+
 // Rows of features kept per block while a level's blocks run row by row: each row of a 3 × 3
 // convolution's output needs the rows above and below it.
 constexpr int ring_rows = 3;
@@ -38,10 +62,14 @@ void BlazeFaceEngine::run(const float* image, PixelSize size, BlazeFaceOutputs& 
     blocks = blocks.subspan(run.size());
     return run;
   };
+  const int stem_width = features.width;
+  stem_patches_.resize(count(stem_width, 1, stem_taps));
   features = level(
       [&](int y, float* out) {
-        kernels_->stem_row(image, size.width, size.height, y, w.stem.data(), w.stem_bias.data(),
-                           out);
+        stem_patches(image, size.width, size.height, y, stem_patches_.data());
+        kernels_->pointwise(stem_patches_.data(), stem_width, stem_taps,
+                            BlazeFaceWeights::stem_outputs, w.stem.data(), w.stem_bias.data(),
+                            nullptr, 0, true, out);
       },
       features, same_size_run(), first_.data());
   Features at16{};

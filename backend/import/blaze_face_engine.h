@@ -45,6 +45,7 @@ class BlazeFaceEngine {
   const BlazeKernels* kernels_;
   std::vector<float> first_, second_;  // the features at the end of a level, in turns
   std::vector<float> rings_;           // the rows of a level's blocks
+  std::vector<float> stem_patches_;    // one row of the stem's input patches
   // One row of a depthwise convolution, and of one halving the size and its pooling.
   std::vector<float> depthwise_, halving_depthwise_, pooled_;
   std::vector<float> head_;
