@@ -47,10 +47,12 @@ BlazeFaceEngine::BlazeFaceEngine(std::shared_ptr<const BlazeFaceWeights> weights
 void BlazeFaceEngine::run(const float* image, PixelSize size, BlazeFaceOutputs& outputs) {
   const BlazeFaceWeights& w = *weights_;
   Features features{nullptr, size.width / 2, size.height / 2, BlazeFaceWeights::stem_outputs};
+  // The levels' features alternate between the two buffers: the first holds the largest, the
+  // second at most those of the next level, a quarter of the pixels with as many channels.
   const std::size_t largest = count(features.width, features.height, features.channels);
   if (first_.size() < largest) {
     first_.resize(largest);
-    second_.resize(largest);
+    second_.resize(largest / 4);
   }
   // Each level of the network starts with the stem or a block that halves the size, followed
   // by blocks that keep it; the last block's input also feeds the 16-pixel heads.
