@@ -57,9 +57,9 @@ BlazeFaceEngine::BlazeFaceEngine(std::shared_ptr<const BlazeFaceWeights> weights
                                  const BlazeKernels& kernels)
     : weights_(std::move(weights)), kernels_(&kernels) {}
 
-void BlazeFaceEngine::run(const Raster& rgb, PixelSize size, BlazeFaceOutputs& outputs) {
+void BlazeFaceEngine::run(const Raster& rgb, PixelSize padded, BlazeFaceOutputs& outputs) {
   const BlazeFaceWeights& w = *weights_;
-  Features features{nullptr, size.width / 2, size.height / 2, BlazeFaceWeights::stem_outputs};
+  Features features{nullptr, padded.width / 2, padded.height / 2, BlazeFaceWeights::stem_outputs};
   // The levels' features alternate between the two buffers: the first holds the largest, the
   // second at most those of the next level, a quarter of the pixels with as many channels.
   const std::size_t largest = count(features.width, features.height, features.channels);
@@ -81,7 +81,7 @@ void BlazeFaceEngine::run(const Raster& rgb, PixelSize size, BlazeFaceOutputs& o
   stem_patches_.resize(count(stem_width, 1, stem_taps));
   features = level(
       [&](int y, float* out) {
-        stem_patches(rgb, size, y, stem_rows_, stem_patches_.data());
+        stem_patches(rgb, padded, y, stem_rows_, stem_patches_.data());
         kernels_->pointwise(stem_patches_.data(), stem_width, stem_taps,
                             BlazeFaceWeights::stem_outputs, w.stem.data(), w.stem_bias.data(),
                             nullptr, 0, true, out);
