@@ -1,5 +1,7 @@
 #include "base/raster.h"
 
+#include "base/address_sanitizer.h"
+
 #include <sys/mman.h>
 
 #include <new>
@@ -14,11 +16,7 @@ std::size_t round_up(std::size_t value, std::size_t step) {
 }
 
 // The address sanitizer checks heap arrays but not mappings, so its builds keep to the heap.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool map_large_blocks = false;
-#else
-constexpr bool map_large_blocks = true;
-#endif
+constexpr bool map_large_blocks = TAVOLUX_ADDRESS_SANITIZER == 0;
 
 }  // namespace
 

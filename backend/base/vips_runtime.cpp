@@ -1,5 +1,7 @@
 #include "base/vips_runtime.h"
 
+#include "base/vips_thread_errors.h"
+
 #include <mutex>
 #include <stdexcept>
 
@@ -19,10 +21,9 @@ void ensure_vips_started() {
 }
 
 std::string vips_failure_text(const vips::VError& error) {
-  char* buffer = vips_error_buffer_copy();
-  std::string text = buffer ? buffer : "";
-  g_free(buffer);
-  if (text.empty()) text = error.what();
+  // The error holds this thread's messages (or its own text); the next failure starts afresh.
+  std::string text = error.what();
+  take_thread_vips_errors();
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
     text.replace(at, 1, "; ");

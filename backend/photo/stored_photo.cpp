@@ -125,12 +125,55 @@ VImage load_with_format(ImageFormat format, const VSource& source, VipsAccess ac
   return load_any_trusted(source, access);
 }
 
+// What the decoder itself holds per decoded pixel while it hands out rows. JPEG, TIFF and PNG
+// without interlacing decode row by row; the others first decode the whole picture (figures
+// measured on 36-megapixel photos; ImageMagick keeps 16-bit RGBA and we copy its result).
+std::size_t decoder_bytes_per_pixel(ImageFormat format, const VImage& image) {
+  std::size_t stored = static_cast<std::size_t>(image.bands()) * vips_format_sizeof(image.format());
+  switch (format) {
+    case ImageFormat::jpeg:
+    case ImageFormat::tiff:
+      return 0;
+    case ImageFormat::png:
+      return image.get_typeof("interlaced") != 0 && image.get_int("interlaced") != 0 ? stored : 0;
+    case ImageFormat::webp:
+    case ImageFormat::heif:
+      return 8;
+    case ImageFormat::gif:
+      return 6;
+    case ImageFormat::bmp:
+      return 8 + stored;
+    case ImageFormat::unknown:
+      break;
+  }
+  return stored;
+}
+
+std::string mebibytes(std::uint64_t bytes) {
+  return std::to_string((bytes + (std::uint64_t{1} << 20) - 1) >> 20) + " MiB";
+}
+
+// The message refusing a photo whose decoding would not fit the budget; empty when it fits.
+std::string over_budget(const std::string& path, ImageFormat format, const VImage& decoded,
+                        std::size_t held_file_bytes, const DecodeBudget& budget) {
+  std::uint64_t pixels = std::uint64_t(decoded.width()) * std::uint64_t(decoded.height());
+  std::uint64_t needed =
+      pixels * (decoder_bytes_per_pixel(format, decoded) + budget.kept_bytes_per_pixel) +
+      held_file_bytes;
+  if (needed <= budget.max_bytes) return "";
+  return "decode " + path + ": decoding it would take " + mebibytes(needed) + ", more than the " +
+         mebibytes(budget.max_bytes) + " allowed for one photo";
+}
+
 }  // namespace
 
 std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path,
                                                          const ShrinkLimit& max_shrink_for,
-                                                         VipsAccess access) {
+                                                         VipsAccess access,
+                                                         const DecodeBudget& budget) {
   ensure_vips_started();
+  // Only this decode's messages may end up in its error.
+  vips_error_clear();
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return "open " + path + ": " + system_error_text(errno);
 
@@ -182,10 +225,13 @@ std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path
     } else if (format == ImageFormat::webp && max_shrink > 1) {
       photo.image = load_with_format(
           format, source, access, VImage::option()->set("scale", webp_scale(header, max_shrink)));
-    } else if (format == ImageFormat::bmp) {
-      // The decoder reads from our buffer, which ends with this call.
-      photo.image = header.copy_memory();
     }
+    if (std::string refusal = over_budget(path, format, photo.image, whole_file.size(), budget);
+        !refusal.empty()) {
+      return refusal;
+    }
+    // The decoder reads from our buffer, which ends with this call.
+    if (format == ImageFormat::bmp) photo.image = header.copy_memory();
     return photo;
   } catch (const VError& e) {
     return "decode " + path + ": " + vips_failure_text(e);

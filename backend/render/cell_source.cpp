@@ -6,6 +6,7 @@
 #include "base/vips_runtime.h"
 #include "photo/decode_oriented.h"
 #include "photo/stored_photo.h"
+#include "photo/upright_rows.h"
 
 namespace tavolux {
 namespace {
@@ -16,9 +17,7 @@ using vips::VImage;
 Raster decode_rgb8(const VImage& image) {
   VImage rgb = to_rgb8(image);
   Raster pixels(static_cast<std::uint32_t>(rgb.width()), static_cast<std::uint32_t>(rgb.height()));
-  VImage target = VImage::new_from_memory(pixels.data(), pixels.byte_size(), rgb.width(),
-                                          rgb.height(), 3, VIPS_FORMAT_UCHAR);
-  rgb.write(target);
+  copy_rows_upright(rgb, 1, pixels);
   return pixels;
 }
 
@@ -51,20 +50,17 @@ void require_trusted_loader(const Bytes& bytes) {
 }  // namespace
 
 std::variant<CellSource, std::string> decode_photo_source(const std::string& path,
-                                                          double max_shrink) {
-  auto decoded = decode_oriented(path, max_shrink);
+                                                          double max_shrink,
+                                                          std::size_t max_bytes) {
+  auto decoded = decode_upright_rgb8(path, max_shrink, max_bytes);
   if (auto* error = std::get_if<std::string>(&decoded)) return std::move(*error);
-  auto& upright = std::get<UprightImage>(decoded);
-  try {
-    CellSource source;
-    source.pixels = decode_rgb8(upright.image);
-    source.full_width = static_cast<std::uint32_t>(upright.full_width);
-    source.full_height = static_cast<std::uint32_t>(upright.full_height);
-    set_scale(source);
-    return source;
-  } catch (const vips::VError& e) {
-    return "decode " + path + ": " + vips_failure_text(e);
-  }
+  auto& upright = std::get<UprightRgb8>(decoded);
+  CellSource source;
+  source.pixels = std::move(upright.pixels);
+  source.full_width = static_cast<std::uint32_t>(upright.full_width);
+  source.full_height = static_cast<std::uint32_t>(upright.full_height);
+  set_scale(source);
+  return source;
 }
 
 std::variant<CellSource, std::string> decode_generated_source(const std::string& base64) {
@@ -72,6 +68,8 @@ std::variant<CellSource, std::string> decode_generated_source(const std::string&
   if (auto* error = std::get_if<std::string>(&bytes)) return "decode generated cell: " + *error;
   const Bytes& encoded = std::get<Bytes>(bytes);
   ensure_vips_started();
+  // Only this decode's messages may end up in its error.
+  vips_error_clear();
   try {
     require_trusted_loader(encoded);
     VImage image = VImage::new_from_buffer(encoded.data(), encoded.size(), "");

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "base/raster.h"
+#include "photo/stored_photo.h"
 
 namespace tavolux {
 
@@ -19,10 +20,11 @@ struct CellSource {
   double scale_y = 1;
 };
 
-// Decodes a photo file upright, letting the decoder reduce it by up to `max_shrink`.
-// Errors are those of decode_oriented, which name the file.
+// Decodes a photo file upright, letting the decoder reduce it by up to `max_shrink`, within
+// `max_bytes`. Errors are those of decode_upright_rgb8, which name the file.
 std::variant<CellSource, std::string> decode_photo_source(const std::string& path,
-                                                          double max_shrink);
+                                                          double max_shrink,
+                                                          std::size_t max_bytes = max_decode_bytes);
 
 // Decodes an image that the page sent as base64 text, at full resolution. Errors begin
 // "decode generated cell: " (bad base64) or "open generated cell: " (not a readable image).

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -96,18 +97,25 @@ std::vector<char> overlapping(const std::vector<PageArea>& areas) {
 // so a later cell covers an earlier one whatever the timing.
 class Composer {
  public:
-  Composer(const ExportSpec& spec, EventEmitter* progress, Raster& canvas)
+  Composer(const ExportSpec& spec, EventEmitter* progress, Raster& canvas,
+           std::size_t max_aside_bytes)
       : spec_(spec),
         progress_(progress),
         canvas_(canvas),
+        max_aside_bytes_(max_aside_bytes),
         pictures_(spec.cells.size()),
-        failed_(spec.cells.size(), 0) {
+        failed_(spec.cells.size(), 0),
+        left_for_later_(spec.cells.size(), 0),
+        group_of_cell_(spec.cells.size()) {
     for (const ExportCell& cell : spec.cells)
       areas_.push_back(page_area(cell, spec.width, spec.height));
     drawn_aside_ = overlapping(areas_);
     std::vector<SourceGroup> groups = group_cells_by_source(spec);
     groups_ = std::vector<GroupState>(groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) groups_[g].group = std::move(groups[g]);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      for (std::size_t cell : groups[g].cells) group_of_cell_[cell] = g;
+      groups_[g].group = std::move(groups[g]);
+    }
   }
 
   // Draws the page: the background is painted meanwhile around the cells drawn in place.
@@ -125,7 +133,13 @@ class Composer {
     for (std::size_t i = 0; i < areas_.size(); ++i) {
       if (failed_[i] && !drawn_aside_[i] && !areas_[i].empty()) paint(areas_[i], background);
     }
+    // In cell order, so that a later cell covers an earlier one.
+    std::optional<LaterSource> later;
     for (std::size_t i = 0; i < pictures_.size(); ++i) {
+      if (left_for_later_[i]) {
+        draw_on_page_now(i, later);
+        continue;
+      }
       const Raster& picture = pictures_[i];
       for (std::uint32_t row = 0; row < picture.height(); ++row) {
         std::memcpy(canvas_.row(areas_[i].y + row) + std::size_t{areas_[i].x} * 3, picture.row(row),
@@ -191,30 +205,70 @@ class Composer {
       if (state.next_cell.load() >= state.group.cells.size()) continue;
       std::size_t k = state.next_cell.fetch_add(1);
       if (k >= state.group.cells.size()) continue;
-      draw(state.group.cells[k], *state.source);
+      bool drawn = draw(state.group.cells[k], *state.source);
       if (state.unfinished.fetch_sub(1) == 1) state.source.reset();
-      finish_cell();
+      if (drawn) finish_cell();
       return true;
     }
     return false;
   }
 
-  void draw(std::size_t cell, const CellSource& source) {
+  // Draws the cell on the page, or aside when it overlaps others; false when it was left for
+  // later because its picture would not fit in what the pictures aside may take.
+  bool draw(std::size_t cell, const CellSource& source) {
     const PageArea& area = areas_[cell];
-    if (area.empty()) return;
+    if (area.empty()) return true;
     if (!drawn_aside_[cell]) {
-      RgbTarget target{canvas_.row(area.y) + std::size_t{area.x} * 3, canvas_.stride()};
-      render_cell(spec_.cells[cell], source, spec_.width, spec_.height, target);
-      return;
+      draw_on_page(cell, source);
+      return true;
+    }
+    if (!reserve_aside(std::size_t{area.width} * area.height * 3)) {
+      left_for_later_[cell] = 1;
+      return false;
     }
     Raster picture(area.width, area.height);
     render_cell(spec_.cells[cell], source, spec_.width, spec_.height,
                 {picture.data(), picture.stride()});
     pictures_[cell] = std::move(picture);
+    return true;
   }
 
-  void decode_group(GroupState& state) {
-    const SourceGroup& group = state.group;
+  void draw_on_page(std::size_t cell, const CellSource& source) {
+    const PageArea& area = areas_[cell];
+    RgbTarget target{canvas_.row(area.y) + std::size_t{area.x} * 3, canvas_.stride()};
+    render_cell(spec_.cells[cell], source, spec_.width, spec_.height, target);
+  }
+
+  bool reserve_aside(std::size_t bytes) {
+    std::size_t held = aside_bytes_.load();
+    do {
+      if (bytes > max_aside_bytes_ - held) return false;
+    } while (!aside_bytes_.compare_exchange_weak(held, held + bytes));
+    return true;
+  }
+
+  // The picture decoded last for cells left for later, which often share one.
+  struct LaterSource {
+    std::size_t group;
+    std::variant<CellSource, std::string> decoded;
+  };
+
+  // Draws a cell left for later straight onto the page, once the cells before it are there.
+  void draw_on_page_now(std::size_t cell, std::optional<LaterSource>& later) {
+    std::size_t g = group_of_cell_[cell];
+    if (!later || later->group != g) {
+      later.reset();  // one picture at a time
+      later.emplace(LaterSource{g, decode_source(groups_[g].group)});
+    }
+    if (auto* error = std::get_if<std::string>(&later->decoded)) {
+      fail_cell(cell, *error);
+      return;
+    }
+    draw_on_page(cell, std::get<CellSource>(later->decoded));
+    finish_cell();
+  }
+
+  std::variant<CellSource, std::string> decode_source(const SourceGroup& group) const {
     const ExportCell& first = spec_.cells[group.cells.front()];
     auto decoded = first.data ? decode_generated_source(*first.data)
                               : decode_photo_source(first.path, group.max_shrink);
@@ -223,6 +277,12 @@ class Composer {
       double needed = exact_shrink(group, *source);
       if (!covers(*source, needed)) decoded = decode_photo_source(first.path, needed);
     }
+    return decoded;
+  }
+
+  void decode_group(GroupState& state) {
+    const SourceGroup& group = state.group;
+    auto decoded = decode_source(group);
     if (auto* error = std::get_if<std::string>(&decoded)) {
       state.next_cell = group.cells.size();
       for (std::size_t cell : group.cells) fail_cell(cell, *error);
@@ -269,12 +329,16 @@ class Composer {
   const ExportSpec& spec_;
   EventEmitter* progress_;
   Raster& canvas_;
+  const std::size_t max_aside_bytes_;
+  std::atomic<std::size_t> aside_bytes_{0};
   std::vector<PageArea> areas_;
   std::vector<char> drawn_aside_;
   std::vector<GroupState> groups_;
   // Per cell, written only by the worker that draws it and read after all workers have ended.
   std::vector<Raster> pictures_;
   std::vector<char> failed_;
+  std::vector<char> left_for_later_;
+  std::vector<std::size_t> group_of_cell_;
   std::atomic<std::size_t> next_group_{0};
   std::atomic<std::uint64_t> finished_{0};
   std::atomic<std::size_t> published_{0};  // pictures decoded or failed
@@ -303,7 +367,8 @@ std::vector<SourceGroup> group_cells_by_source(const ExportSpec& spec) {
   return groups;
 }
 
-std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress) {
+std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress,
+                                               std::size_t max_aside_bytes) {
   if (std::string problem = validate_export_spec(spec); !problem.empty()) return problem;
   Composition result;
   result.canvas = Raster(spec.width, spec.height);
@@ -313,7 +378,7 @@ std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmit
     return result;
   }
   ensure_vips_started();
-  Composer composer(spec, progress, result.canvas);
+  Composer composer(spec, progress, result.canvas, max_aside_bytes);
   composer.run(std::min(spec.cells.size(), available_parallelism()), background);
   result.cell_errors = composer.take_errors();
   return result;

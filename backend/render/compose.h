@@ -28,10 +28,16 @@ struct SourceGroup {
 // Groups the cells by the picture they show, in the order of each picture's first cell.
 std::vector<SourceGroup> group_cells_by_source(const ExportSpec& spec);
 
+// Cells that overlap others are drawn aside and kept until every worker is done, then pasted in
+// cell order; together their pictures may take this much (about five A3 pages at 300 dpi). Cells
+// beyond it are drawn straight onto the page afterwards, in order, decoding their photos again.
+constexpr std::size_t max_overlap_bytes = std::size_t{256} << 20;
+
 // Draws the page: validates the page description, then renders the cells on worker threads;
 // where cells overlap, a later one covers an earlier one. With `progress`, announces every
 // finished cell as `export-progress`. Returns the validation message, or the canvas and the
 // cells' error messages.
-std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress);
+std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress,
+                                               std::size_t max_aside_bytes = max_overlap_bytes);
 
 }  // namespace tavolux

@@ -47,7 +47,7 @@ test('a page that never answers cannot keep the window open', async () => {
 test('closing while photos are loading ends the program without waiting for them', async () => {
   app = await openApp();
   const pid = app.pid;
-  const photo = join(ROOT, '..', 'shared', 'fixtures', 'faces', 'sample1.jpg');
+  const photo = join(ROOT, 'tests', 'fixtures', 'faces', 'sample1.jpg');
   await app.script(
     `
     window.__e2eProgress = 0;

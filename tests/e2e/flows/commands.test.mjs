@@ -106,7 +106,7 @@ describe('preview over the URL scheme', () => {
 });
 
 test('load_images replies from the background with progress events on the way', async () => {
-  const photo = join(ROOT, '..', 'shared', 'fixtures', 'faces', 'sample1.jpg');
+  const photo = join(ROOT, 'tests', 'fixtures', 'faces', 'sample1.jpg');
   const notAnImage = join(scratch, 'notes.jpg');
   await writeFile(notAnImage, 'plain text');
   await app.script(`

@@ -8,11 +8,11 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { after, before, test } from 'node:test';
-import { By, helper, openApp } from '../lib/app.mjs';
+import { By, ROOT, helper, openApp } from '../lib/app.mjs';
 import { startProcess } from '../lib/processes.mjs';
 
 const execFile = promisify(execFileCallback);
-const FACES = '/work/shared/fixtures/faces';
+const FACES = join(ROOT, 'tests', 'fixtures', 'faces');
 // The drag source sits right of the centred window (the screen is 2200 px wide).
 const SOURCE = { x: 1950, y: 200, centreX: 2030, centreY: 280 };
 

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { openApp, ROOT } from '../lib/app.mjs';
 
-const FACES_PHOTO = join(ROOT, '..', 'shared', 'fixtures', 'faces', 'sample1.jpg');
+const FACES_PHOTO = join(ROOT, 'tests', 'fixtures', 'faces', 'sample1.jpg');
 
 let scratch;
 before(async () => {

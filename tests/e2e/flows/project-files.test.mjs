@@ -93,6 +93,37 @@ test('save a project, change it, open it again', async () => {
   assert.equal(existsSync(app.recoveryFile()), false);
 });
 
+/** Where each toolbar control lies: its left, right and top edges, and the window's width. */
+const toolbarBoxes = () =>
+  app.script(`return {
+    width: window.innerWidth,
+    boxes: [...document.querySelectorAll('.toolbar > *')].map((element) => {
+      const box = element.getBoundingClientRect();
+      return { name: element.textContent.trim(), left: box.left, right: box.right, top: box.top };
+    }),
+  };`);
+
+test('with a recent list the toolbar fits the window, wrapping only when narrow', async () => {
+  const window = await app.windowId();
+  assert.ok((await editorState(app)).recent.length > 1);
+  const wide = await toolbarBoxes();
+  const tops = wide.boxes.map((box) => box.top);
+  assert.ok(Math.max(...tops) - Math.min(...tops) < 10, JSON.stringify(wide.boxes));
+  try {
+    await app.xdotool('windowsize', '--sync', window, 1000, 720);
+    await app.session.wait(async () => (await toolbarBoxes()).width === 1000, 5000);
+    const narrow = await toolbarBoxes();
+    for (const { width, boxes } of [wide, narrow]) {
+      for (const box of boxes) {
+        assert.ok(box.left >= 0 && box.right <= width, JSON.stringify(box));
+      }
+    }
+    await screenshot(app, 'project-narrow-toolbar');
+  } finally {
+    await app.xdotool('windowsize', '--sync', window, 1440, 940);
+  }
+});
+
 test('a file that is no project is refused with one message and the work stays', async () => {
   const before = await editorState(app);
   const bad = join(scratch, 'broken.tvq');

@@ -5,10 +5,10 @@ import { copyFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
-import { By } from '../lib/app.mjs';
+import { By, ROOT } from '../lib/app.mjs';
 
 const execFile = promisify(execFileCallback);
-const FACES = '/work/shared/fixtures/faces';
+const FACES = join(ROOT, 'tests', 'fixtures', 'faces');
 
 /** Process id of the program that shows the window. */
 export async function programPid(app) {

@@ -127,9 +127,9 @@ export async function cellPoint(app, slot, fx = 0.5, fy = 0.5) {
   const { left, top, scale, cell } = await app.script(
     `const canvas = document.querySelector('canvas.page');
      const box = canvas.getBoundingClientRect();
-     const { doc } = window.tavoluxEditor;
-     const cell = window.tavoluxEditor.documentCells()[arguments[0]];
-     return { left: box.left, top: box.top, scale: box.width / doc.page.width, cell };`,
+     const { documentCells, pagePixelSize } = window.tavoluxEditor;
+     const cell = documentCells()[arguments[0]];
+     return { left: box.left, top: box.top, scale: box.width / pagePixelSize().width, cell };`,
     slot,
   );
   return {

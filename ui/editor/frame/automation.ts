@@ -1,12 +1,13 @@
 // The test build of the program lets WebDriver scripts reach the editor's state and its import
 // routine, as they reach the bridge, so end-to-end flows can import without a native dialog.
+import { pagePixelSize } from '../document/page-geometry';
 import { doc, ui } from '../document/store';
 import { runImport } from '../import/run-import';
 import { importDropped } from '../import/sources';
 import { documentCells } from '../stage/operations';
 import { banner } from './banner';
 
-const editor = { doc, ui, banner, runImport, importDropped, documentCells };
+const editor = { doc, ui, banner, runImport, importDropped, documentCells, pagePixelSize };
 
 declare global {
   interface Window {
