@@ -91,8 +91,9 @@ void AreaResampler::add_row(const std::uint8_t* row) {
 }
 
 void AreaResampler::write(std::uint8_t* out) const {
+  // Rounded half away from zero, as the sums are never negative (exact in double for any float).
   std::transform(sums_.begin(), sums_.end(), out, [](float v) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    return static_cast<std::uint8_t>(std::clamp(static_cast<double>(v) + 0.5, 0.0, 255.0));
   });
 }
 

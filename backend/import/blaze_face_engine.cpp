@@ -1,6 +1,7 @@
 #include "import/blaze_face_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace tavolux {
@@ -8,6 +9,42 @@ namespace {
 
 std::size_t count(int width, int height, int channels) {
   return static_cast<std::size_t>(width) * height * channels;
+}
+
+constexpr int stem_side = 5, colours = 3, stem_taps = stem_side * stem_side * colours;
+
+// The network's input pixels under each output pixel of one row of the stem (the 5 × 5
+// stride-2 convolution), tap by tap, so that the stem runs as a 1 × 1 convolution of them. The
+// input is the image scaled to -1 … 1, padded with black (-1) to `padded`; the convolution sees
+// zeros one pixel before and two after each side of that. `rows` holds the five input rows.
+void stem_patches(const Raster& rgb, PixelSize padded, int out_row, std::vector<float>& rows,
+                  float* patches) {
+  static const auto scaled = [] {
+    std::array<float, 256> values{};
+    for (std::size_t v = 0; v < values.size(); ++v)
+      values[v] = static_cast<float>(v) / 127.5f - 1.0f;
+    return values;
+  }();
+  const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
+  // Each input row with the convolution's zeros around it: pixel x at x + 1.
+  const std::size_t span = static_cast<std::size_t>(padded.width + 3) * colours;
+  rows.assign(span * stem_side, 0.0f);
+  for (int ky = 0; ky < stem_side; ++ky) {
+    const int iy = 2 * out_row - 1 + ky;
+    if (iy < 0 || iy >= padded.height) continue;
+    float* row = rows.data() + span * ky + colours;
+    std::fill_n(row, static_cast<std::size_t>(padded.width) * colours, -1.0f);
+    if (iy >= height) continue;
+    const std::uint8_t* pixels = rgb.row(static_cast<std::uint32_t>(iy));
+    for (int k = 0; k < width * colours; ++k) row[k] = scaled[pixels[k]];
+  }
+  // Output pixel x reads input pixels 2x - 1 to 2x + 3 of each row, 15 values side by side.
+  constexpr int patch_row = stem_side * colours;
+  for (int x = 0; x < padded.width / 2; ++x) {
+    for (int ky = 0; ky < stem_side; ++ky, patches += patch_row)
+      std::copy_n(rows.data() + span * ky + static_cast<std::size_t>(2 * x) * colours, patch_row,
+                  patches);
+  }
 }
 
 // Rows of features kept per block while a level's blocks run row by row: each row of a 3 × 3
@@ -20,13 +57,15 @@ BlazeFaceEngine::BlazeFaceEngine(std::shared_ptr<const BlazeFaceWeights> weights
                                  const BlazeKernels& kernels)
     : weights_(std::move(weights)), kernels_(&kernels) {}
 
-void BlazeFaceEngine::run(const float* image, PixelSize size, BlazeFaceOutputs& outputs) {
+void BlazeFaceEngine::run(const Raster& rgb, PixelSize padded, BlazeFaceOutputs& outputs) {
   const BlazeFaceWeights& w = *weights_;
-  Features features{nullptr, size.width / 2, size.height / 2, BlazeFaceWeights::stem_outputs};
+  Features features{nullptr, padded.width / 2, padded.height / 2, BlazeFaceWeights::stem_outputs};
+  // The levels' features alternate between the two buffers: the first holds the largest, the
+  // second at most those of the next level, a quarter of the pixels with as many channels.
   const std::size_t largest = count(features.width, features.height, features.channels);
   if (first_.size() < largest) {
     first_.resize(largest);
-    second_.resize(largest);
+    second_.resize(largest / 4);
   }
   // Each level of the network starts with the stem or a block that halves the size, followed
   // by blocks that keep it; the last block's input also feeds the 16-pixel heads.
@@ -38,10 +77,14 @@ void BlazeFaceEngine::run(const float* image, PixelSize size, BlazeFaceOutputs& 
     blocks = blocks.subspan(run.size());
     return run;
   };
+  const int stem_width = features.width;
+  stem_patches_.resize(count(stem_width, 1, stem_taps));
   features = level(
       [&](int y, float* out) {
-        kernels_->stem_row(image, size.width, size.height, y, w.stem.data(), w.stem_bias.data(),
-                           out);
+        stem_patches(rgb, padded, y, stem_rows_, stem_patches_.data());
+        kernels_->pointwise(stem_patches_.data(), stem_width, stem_taps,
+                            BlazeFaceWeights::stem_outputs, w.stem.data(), w.stem_bias.data(),
+                            nullptr, 0, true, out);
       },
       features, same_size_run(), first_.data());
   Features at16{};

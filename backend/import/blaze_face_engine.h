@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "base/raster.h"
 #include "import/blaze_face_kernels.h"
 #include "import/blaze_face_weights.h"
 #include "import/box_fit.h"
@@ -16,16 +17,17 @@ struct BlazeFaceOutputs {
   std::vector<float> scores16, boxes16, scores32, boxes32;
 };
 
-// Runs BlazeFace on images of any size that divides into 32-pixel cells, level by level (the
-// blocks at one size), all blocks of a level row by row together, each block's convolutions,
+// Runs BlazeFace on images of any size, padded with black to whole 32-pixel cells, level by level
+// (the blocks at one size), all blocks of a level row by row together, each block's convolutions,
 // residual and ReLU in one pass over a row. Holds its working buffers, sized for the largest
 // image yet: one thread at a time.
 class BlazeFaceEngine {
  public:
   BlazeFaceEngine(std::shared_ptr<const BlazeFaceWeights> weights, const BlazeKernels& kernels);
 
-  // `image` holds size.height rows of size.width pixels of 3 floats (RGB from -1 to 1).
-  void run(const float* image, PixelSize size, BlazeFaceOutputs& outputs);
+  // Runs the network on an 8-bit RGB image padded to `padded` (whole cells, at least the
+  // image's size).
+  void run(const Raster& rgb, PixelSize padded, BlazeFaceOutputs& outputs);
 
  private:
   struct Features {
@@ -43,8 +45,9 @@ class BlazeFaceEngine {
 
   std::shared_ptr<const BlazeFaceWeights> weights_;
   const BlazeKernels* kernels_;
-  std::vector<float> first_, second_;  // the features at the end of a level, in turns
-  std::vector<float> rings_;           // the rows of a level's blocks
+  std::vector<float> first_, second_;            // the features at the end of a level, in turns
+  std::vector<float> rings_;                     // the rows of a level's blocks
+  std::vector<float> stem_rows_, stem_patches_;  // the stem's input rows and patches
   // One row of a depthwise convolution, and of one halving the size and its pooling.
   std::vector<float> depthwise_, halving_depthwise_, pooled_;
   std::vector<float> head_;

@@ -6,10 +6,6 @@ namespace tavolux {
 // side by side (channel counts are whole vectors of 8 floats). One set is compiled for x86-64
 // processors with AVX2 and FMA, one for any processor.
 struct BlazeKernels {
-  // One output row of the stem: the 5 × 5 stride-2 convolution of a `width` × `height` RGB
-  // image (zero outside it, one pixel before and two after each side), its bias, then ReLU.
-  void (*stem_row)(const float* image, int width, int height, int out_row, const float* weights,
-                   const float* bias, float* out);
   // A 3 × 3 depthwise convolution of one row with its neighbours (null outside the image).
   void (*depthwise_row)(const float* above, const float* row, const float* below, int width,
                         int channels, const float* weights, float* out);

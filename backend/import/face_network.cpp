@@ -44,21 +44,8 @@ struct FaceNetwork::State {
       : engine(std::move(weights), blaze_kernels()) {}
 
   BlazeFaceEngine engine;
-  std::vector<float> input;
-  PixelSize input_size;
+  PixelSize input_size;  // the image padded to whole cells
   BlazeFaceOutputs outputs;
-
-  // Scales the pixels to -1 … 1 in an input padded to whole cells; the padding is black.
-  void load_input(const Raster& rgb) {
-    const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
-    input_size = {padded(width), padded(height)};
-    input.assign(static_cast<std::size_t>(input_size.width) * input_size.height * 3, -1.0f);
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* row = rgb.row(static_cast<std::uint32_t>(y));
-      float* out = input.data() + static_cast<std::size_t>(y) * input_size.width * 3;
-      for (int k = 0; k < width * 3; ++k) out[k] = row[k] / 127.5f - 1.0f;
-    }
-  }
 
   void collect_faces(std::vector<DetectedFace>& found) const {
     struct Layer {
@@ -123,8 +110,9 @@ FaceNetwork& FaceNetwork::operator=(FaceNetwork&&) noexcept = default;
 std::vector<DetectedFace> FaceNetwork::find(const Raster& rgb) {
   std::vector<DetectedFace> found;
   if (rgb.empty()) return found;
-  state_->load_input(rgb);
-  state_->engine.run(state_->input.data(), state_->input_size, state_->outputs);
+  state_->input_size = {padded(static_cast<int>(rgb.width())),
+                        padded(static_cast<int>(rgb.height()))};
+  state_->engine.run(rgb, state_->input_size, state_->outputs);
   state_->collect_faces(found);
   return found;
 }

@@ -14,21 +14,25 @@ namespace {
 
 constexpr int cell = 32;
 
-// A photo fitted into `box`, as the network's input: -1 … 1, padded to whole cells with black.
-std::vector<float> network_input(const std::string& path, int box, PixelSize& size) {
+// A photo fitted into `box`, as an 8-bit RGB raster.
+Raster fitted_photo(const std::string& path, int box) {
   vips::VImage photo =
       to_rgb8(std::get<UprightImage>(decode_oriented(path)).image.thumbnail_image(box));
-  size = {(photo.width() + cell - 1) / cell * cell, (photo.height() + cell - 1) / cell * cell};
-  std::vector<float> input(static_cast<std::size_t>(size.width) * size.height * 3, -1.0f);
+  Raster rgb(static_cast<std::uint32_t>(photo.width()), static_cast<std::uint32_t>(photo.height()));
   std::size_t bytes = 0;
   auto* pixels = static_cast<std::uint8_t*>(photo.write_to_memory(&bytes));
-  for (int y = 0; y < photo.height(); ++y) {
-    for (int k = 0; k < photo.width() * 3; ++k) {
-      input[static_cast<std::size_t>(y) * size.width * 3 + k] =
-          pixels[static_cast<std::size_t>(y) * photo.width() * 3 + k] / 127.5f - 1.0f;
-    }
-  }
+  std::copy_n(pixels, std::min(bytes, rgb.byte_size()), rgb.data());
   g_free(pixels);
+  return rgb;
+}
+
+// The network's input for OpenCV: the pixels scaled to -1 … 1, padded to `size` with black.
+std::vector<float> network_input(const Raster& rgb, PixelSize size) {
+  std::vector<float> input(static_cast<std::size_t>(size.width) * size.height * 3, -1.0f);
+  for (std::uint32_t y = 0; y < rgb.height(); ++y) {
+    for (std::uint32_t k = 0; k < rgb.width() * 3; ++k)
+      input[y * static_cast<std::size_t>(size.width) * 3 + k] = rgb.row(y)[k] / 127.5f - 1.0f;
+  }
   return input;
 }
 
@@ -71,16 +75,18 @@ TEST(BlazeFaceEngine, GivesOpenCvsOutputsOnRealPhotosWithEitherKernelSet) {
   };
   const BlazeKernels* kernel_sets[] = {&blaze_kernels(), &portable_blaze_kernels()};
   for (const Case& c : cases) {
-    PixelSize size;
-    std::vector<float> input = network_input(c.photo, c.box, size);
-    BlazeFaceOutputs expected = reference.run(input.data(), size);
+    const Raster rgb = fitted_photo(c.photo, c.box);
+    // Padded to whole cells of 32 pixels.
+    const PixelSize size{static_cast<int>(rgb.width() + cell - 1) / cell * cell,
+                         static_cast<int>(rgb.height() + cell - 1) / cell * cell};
+    BlazeFaceOutputs expected = reference.run(network_input(rgb, size).data(), size);
     for (const BlazeKernels* kernels : kernel_sets) {
       SCOPED_TRACE(std::string(c.photo) + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height) +
                    (kernels == &portable_blaze_kernels() ? " (portable)" : " (fastest)"));
       BlazeFaceEngine engine(shared, *kernels);
       BlazeFaceOutputs ours;
-      engine.run(input.data(), size, ours);
+      engine.run(rgb, size, ours);
       EXPECT_LT(largest_difference(ours.scores16, expected.scores16), 1e-3);
       EXPECT_LT(largest_difference(ours.boxes16, expected.boxes16), 1e-3);
       EXPECT_LT(largest_difference(ours.scores32, expected.scores32), 1e-3);

@@ -16,7 +16,8 @@ class OpenCvBlazeFace {
   explicit OpenCvBlazeFace(std::span<const std::uint8_t> model);
   ~OpenCvBlazeFace();
 
-  // The same image and outputs as BlazeFaceEngine::run.
+  // The outputs of BlazeFaceEngine::run for `image`, `size.height` rows of `size.width` pixels
+  // of 3 floats from -1 to 1.
   BlazeFaceOutputs run(const float* image, PixelSize size);
 
  private:
