@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "photo/srgb_profiles.h"
+
 namespace tavolux {
 namespace {
 
@@ -43,6 +45,15 @@ bool has_usable_profile(const VImage& image) {
   return false;
 }
 
+// Most camera and phone photos carry an sRGB profile: converting through it would change no colour
+// a viewer could see, and costs as much as decoding the reduced photo.
+bool profile_is_srgb_on_8bit_rgb(const VImage& image) {
+  if (image.format() != VIPS_FORMAT_UCHAR || image.bands() != 3) return false;
+  std::size_t size = 0;
+  const auto* data = static_cast<const char*>(image.get_blob(VIPS_META_ICC_NAME, &size));
+  return describes_srgb({data, size});
+}
+
 VImage without_profile(VImage image) {
   if (!has_profile(image)) return image;
   image = image.copy();
@@ -54,6 +65,7 @@ VImage without_profile(VImage image) {
 
 VImage with_srgb_colours(VImage image) {
   if (has_usable_profile(image)) {
+    if (profile_is_srgb_on_8bit_rgb(image)) return without_profile(image);
     try {
       return without_profile(image.icc_transform("srgb", VImage::option()->set("embedded", true)));
     } catch (const vips::VError&) {

@@ -104,23 +104,52 @@ TEST_F(ColourProfiles, PatchesShowTheColourTheyWereMadeFrom) {
   }
 }
 
-// libvips' CMYK profile is the only one at hand and weighs a megabyte, so this photo is made here
-// rather than kept as a fixture.
-TEST_F(ColourProfiles, CmykPhotoWithItsProfileShowsTheColourItWasMadeFrom) {
+// libvips' built-in profiles (CMYK weighs a megabyte) are at hand here, so these photos are made
+// here rather than kept as fixtures: a flat patch of `made_from` stored through `profile`, tagged.
+class ProfilePhotos : public ColourProfiles {
+ protected:
+  std::string tagged_photo(const std::string& name, Rgb made_from, const char* profile) {
+    vips::VImage srgb =
+        vips::VImage::black(64, 64)
+            .new_from_image({static_cast<double>(made_from.r), static_cast<double>(made_from.g),
+                             static_cast<double>(made_from.b)})
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    vips::VImage stored =
+        srgb.icc_transform(profile, vips::VImage::option()->set("input_profile", "srgb"));
+    EXPECT_NE(stored.get_typeof(VIPS_META_ICC_NAME), 0u);
+    std::string path = dir.file(name);
+    stored.jpegsave(path.c_str(), vips::VImage::option()->set("Q", 95));
+    return path;
+  }
+};
+
+TEST_F(ProfilePhotos, CmykPhotoWithItsProfileShowsTheColourItWasMadeFrom) {
   const Rgb made_from{180, 70, 60};
-  vips::VImage srgb =
-      vips::VImage::black(64, 64)
-          .new_from_image({static_cast<double>(made_from.r), static_cast<double>(made_from.g),
-                           static_cast<double>(made_from.b)})
-          .cast(VIPS_FORMAT_UCHAR)
-          .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-  vips::VImage cmyk =
-      srgb.icc_transform("cmyk", vips::VImage::option()->set("input_profile", "srgb"));
-  ASSERT_EQ(cmyk.interpretation(), VIPS_INTERPRETATION_CMYK);
-  ASSERT_NE(cmyk.get_typeof(VIPS_META_ICC_NAME), 0u);
-  std::string path = dir.file("cmyk-tagged.jpg");
-  cmyk.jpegsave(path.c_str(), vips::VImage::option()->set("Q", 95));
+  std::string path = tagged_photo("cmyk-tagged.jpg", made_from, "cmyk");
+  ASSERT_EQ(vips::VImage::new_from_file(path.c_str()).interpretation(), VIPS_INTERPRETATION_CMYK);
   expect_made_from(path, made_from);
+}
+
+// Each profile is judged once and remembered: photos sharing a profile, and photos of different
+// profiles taken in turn, must each still come out as they were made.
+TEST_F(ProfilePhotos, PhotosOfSeveralProfilesInTurnEachShowTheirOwnColour) {
+  const Rgb green{30, 200, 60};
+  std::string p3 = tagged_photo("p3.jpg", green, "p3");
+  // Read as sRGB, the Display P3 numbers would be visibly off, so skipping its conversion shows.
+  EXPECT_FALSE(near(test::decode_file(p3).at(32, 32), green));
+  const ColourCase photos[] = {
+      {tagged_photo("srgb-1.jpg", green, "srgb"), green},
+      {p3, green},
+      {std::string(COLOUR_FIXTURES_DIR) + "/adobe-rgb.jpg", {200, 40, 40}},
+      {tagged_photo("srgb-2.jpg", {200, 40, 40}, "srgb"), {200, 40, 40}},
+      {p3, green},
+      {std::string(COLOUR_FIXTURES_DIR) + "/adobe-rgb.jpg", {200, 40, 40}},
+  };
+  for (const auto& photo : photos) {
+    SCOPED_TRACE(photo.name);
+    expect_made_from(photo.name, photo.made_from);
+  }
 }
 
 // A profile that cannot be read leaves nothing behind that a later failure would report.
