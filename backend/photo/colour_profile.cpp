@@ -46,7 +46,7 @@ bool has_usable_profile(const VImage& image) {
 }
 
 // Most camera and phone photos carry an sRGB profile: converting through it would change no colour
-// a viewer could see, and costs as much as decoding the reduced photo.
+// a viewer could see, and costs over half as much again as decoding the reduced photo.
 bool profile_is_srgb_on_8bit_rgb(const VImage& image) {
   if (image.format() != VIPS_FORMAT_UCHAR || image.bands() != 3) return false;
   std::size_t size = 0;
