@@ -13,6 +13,7 @@ import {
   facePhotos,
   importPhotos,
   programPid,
+  waitForCloseGuard,
   waitForState,
   screenshot,
 } from './project-support.mjs';
@@ -127,6 +128,8 @@ test('two windows at once keep one recovery file each; closing one leaves the ot
   const dataHome = join(scratch, 'two');
   const one = await start(dataHome);
   const two = await start(dataHome);
+  // A window closed before its page guards the close ends at once, keeping its file.
+  await waitForCloseGuard(one);
   await one.invoke('write_autosave', { contents: 'work of one' });
   await two.invoke('write_autosave', { contents: 'work of two' });
   const [fileOne, fileTwo] = [one.recoveryFile(), two.recoveryFile()];

@@ -51,6 +51,14 @@ export async function waitForState(app, check, timeoutMs = 20000) {
   return state;
 }
 
+/** Waits until the page guards the close, so a close request goes through the page. */
+export async function waitForCloseGuard(app, timeoutMs = 20000) {
+  await app.session.wait(
+    () => app.script('return window.tavoluxEditor?.closeGuardRegistered() === true'),
+    timeoutMs,
+  );
+}
+
 /** Imports the photos as a drop would, then waits until they are all arranged. */
 export async function importPhotos(app, paths) {
   await app.script(

@@ -6,8 +6,18 @@ import { runImport } from '../import/run-import';
 import { importDropped } from '../import/sources';
 import { documentCells } from '../stage/operations';
 import { banner } from './banner';
+import { closeGuardRegistered } from './close-guard';
 
-const editor = { doc, ui, banner, runImport, importDropped, documentCells, pagePixelSize };
+const editor = {
+  doc,
+  ui,
+  banner,
+  runImport,
+  importDropped,
+  documentCells,
+  pagePixelSize,
+  closeGuardRegistered,
+};
 
 declare global {
   interface Window {

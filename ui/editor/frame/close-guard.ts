@@ -10,6 +10,12 @@ import { hasUnsavedChanges } from '../project';
 import { showMessages } from './banner';
 
 let closing = false;
+let registered = false;
+
+/** Whether the guard is in place, so a close request reaches the page rather than the window. */
+export function closeGuardRegistered(): boolean {
+  return registered;
+}
 
 /** Unsaved work is at stake; a dialog that cannot be shown keeps the window open. */
 async function userAgreesToClose(): Promise<boolean> {
@@ -37,7 +43,12 @@ async function guardClose(event: CloseRequestedEvent): Promise<void> {
 /** Registers the guard; resolves to its removal, or to nothing when the program refused it. */
 export async function registerCloseGuard(): Promise<(() => void) | null> {
   try {
-    return await onCloseRequested(guardClose);
+    const remove = await onCloseRequested(guardClose);
+    registered = true;
+    return () => {
+      registered = false;
+      remove();
+    };
   } catch (error) {
     showMessages([`Couldn’t register the close handler: ${String(error)}`]);
     return null;
