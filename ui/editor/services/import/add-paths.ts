@@ -1,5 +1,5 @@
 // The one routine every import ends in: skip what is already there, load the rest, append it.
-import { rearrange } from '../arrange-driver';
+import { requestArrangement } from '../../document/arrange-requests';
 import { docPhotoFrom } from '../../document/defaults';
 import { doc } from '../../document/store';
 import { loadWithProgress } from './load-with-progress';
@@ -39,7 +39,7 @@ export async function addPaths(paths: readonly string[]): Promise<string[]> {
   if (outcome.loaded.length > 0) {
     // One push for the whole batch: one change for the watchers, not one per photo.
     doc.photos.push(...outcome.loaded.map((meta) => docPhotoFrom(meta)));
-    rearrange();
+    requestArrangement();
   }
   return [...outcome.errors, ...notices];
 }
