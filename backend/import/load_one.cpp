@@ -51,6 +51,7 @@ std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std:
   photo.name = base_name(path);
   photo.width = static_cast<std::uint32_t>(images.full_size.width);
   photo.height = static_cast<std::uint32_t>(images.full_size.height);
+  photo.damaged = images.damaged;
   if (detector) {
     PixelSize detection_size{static_cast<int>(images.detection.width()),
                              static_cast<int>(images.detection.height())};

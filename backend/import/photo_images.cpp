@@ -56,18 +56,16 @@ void stream_rows(const VImage& image, std::initializer_list<AreaResampler*> resa
   }
 }
 
-}  // namespace
-
-std::variant<PhotoImages, std::string> make_photo_images(const std::string& path,
-                                                         bool with_detection_image,
-                                                         bool with_working_copy) {
+std::variant<PhotoImages, std::string> make_images(const std::string& path,
+                                                   bool with_detection_image,
+                                                   bool with_working_copy, CutFiles cut) {
   // The decoder may shrink as long as the result still covers the detection image.
   auto max_shrink = [](int width, int height) {
     PixelSize fitted = fit_into_box({width, height}, detection_box);
     return std::max(1.0, std::min(static_cast<double>(width) / fitted.width,
                                   static_cast<double>(height) / fitted.height));
   };
-  auto opened = open_stored_photo(path, max_shrink, VIPS_ACCESS_SEQUENTIAL);
+  auto opened = open_stored_photo(path, max_shrink, VIPS_ACCESS_SEQUENTIAL, {}, cut);
   if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
   auto& photo = std::get<StoredPhoto>(opened);
 
@@ -122,6 +120,20 @@ std::variant<PhotoImages, std::string> make_photo_images(const std::string& path
   } catch (const vips::VError& e) {
     return "decode " + path + ": " + vips_failure_text(e);
   }
+}
+
+}  // namespace
+
+std::variant<PhotoImages, std::string> make_photo_images(const std::string& path,
+                                                         bool with_detection_image,
+                                                         bool with_working_copy) {
+  // Healthy files are read once. Only where that fails is the file read again, taking what it
+  // holds: if that works, the file was cut short; if not, its message is the one to give.
+  auto whole = make_images(path, with_detection_image, with_working_copy, CutFiles::fail);
+  if (std::holds_alternative<PhotoImages>(whole)) return whole;
+  auto part = make_images(path, with_detection_image, with_working_copy, CutFiles::read_part);
+  if (auto* images = std::get_if<PhotoImages>(&part)) images->damaged = true;
+  return part;
 }
 
 }  // namespace tavolux

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "import/photo_images.h"
@@ -105,6 +106,34 @@ TEST_F(LoadOneTest, RecordsPathAsGivenAndItsNameAndWritesKeysInOrder) {
   for (auto& [key, value] : json.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "width", "height", "thumb", "faces"}));
   EXPECT_EQ(json["faces"].dump(), R"([{"x":0.0,"y":0.041666668,"w":0.15625,"h":0.20833333}])");
+}
+
+TEST_F(LoadOneTest, PhotoCutShortShowsWhatCouldBeReadAndSaysItIsDamaged) {
+  // A real photo whose copy stopped at 60 % of its bytes: the top of the picture is there.
+  std::string cut = dir.file("cut.jpg");
+  std::filesystem::copy_file(SHARED_FACES_DIR "/sample1.jpg", cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 6 / 10);
+  PhotoMeta whole = load(SHARED_FACES_DIR "/sample1.jpg");
+  PhotoMeta part = load(cut);
+  EXPECT_FALSE(whole.damaged);
+  EXPECT_TRUE(part.damaged);
+  EXPECT_EQ(part.width, whole.width);
+  EXPECT_EQ(part.height, whole.height);
+
+  vips::VImage whole_thumb = test::decode_data_url(whole.thumb);
+  vips::VImage part_thumb = test::decode_data_url(part.thumb);
+  auto top = [](const vips::VImage& image) {
+    return image.extract_area(0, 0, image.width(), image.height() / 4);
+  };
+  EXPECT_LT((top(whole_thumb) - top(part_thumb)).abs().avg(), 3);
+
+  Json json = to_json(part);
+  std::vector<std::string> keys;
+  for (auto& [key, value] : json.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "width", "height", "thumb", "faces",
+                                            "damaged"}));
+  EXPECT_EQ(json["damaged"], true);
+  EXPECT_FALSE(to_json(whole).contains("damaged"));
 }
 
 // A comma-decimal locale once read "0.15625" back as 0, putting every face in the corner.
