@@ -1,8 +1,8 @@
 import { createApp } from 'vue';
-import { offerEditorToAutomation } from './editor/frame/automation';
-import EditorFrame from './editor/frame/EditorFrame.vue';
-import './editor/frame/theme.css';
-import { reportUncaughtErrorsInBanner } from './editor/frame/uncaught-errors';
+import { offerEditorToAutomation } from './editor/views/frame/automation';
+import EditorFrame from './editor/views/frame/EditorFrame.vue';
+import './editor/views/frame/theme.css';
+import { reportUncaughtErrorsInBanner } from './editor/views/frame/uncaught-errors';
 import { followSystemTheme, openLinksInBrowser } from './platform';
 
 followSystemTheme();

@@ -1,0 +1,59 @@
+// Exporting the page at full resolution to a file the user names.
+import { invoke, listen, saveDialog } from '../../../platform';
+import { validatePage } from '../../document/page-geometry';
+import { doc, ui } from '../../document/store';
+import { defaultExportPath, EXPORT_FILTERS, exportFormatFor, rememberExportDir } from './paths';
+import { buildExportSpec } from './spec';
+
+const DEFAULT_QUALITY = 92;
+
+/** The JPEG and PDF quality sent: a whole number from 50 to 100. */
+export function exportQuality(stored: number | undefined): number {
+  return Math.round(Math.min(100, Math.max(50, stored ?? DEFAULT_QUALITY)));
+}
+
+function blankCellsMessage(n: number): string {
+  return n === 1
+    ? `Exported, but ${n} image couldn’t be read and was left blank.`
+    : `Exported, but ${n} images couldn’t be read and were left blank.`;
+}
+
+/**
+ * Asks for a file and exports the page into it. Returns the message for the banner, or null for
+ * none (also when the dialog is cancelled or another long operation is under way).
+ */
+export async function exportPage(): Promise<string | null> {
+  if (ui.progress) return null;
+  const invalid = validatePage(doc.page);
+  if (invalid) return invalid;
+  const spec = buildExportSpec();
+  if (!spec || spec.cells.length === 0)
+    return 'Nothing to export yet, add photos or a centre box first.';
+  let path: string | null;
+  try {
+    path = await saveDialog({ filters: EXPORT_FILTERS, defaultPath: defaultExportPath() });
+  } catch (error) {
+    return String(error);
+  }
+  if (path === null) return null;
+  rememberExportDir(path);
+  const label = 'Exporting';
+  ui.progress = { label, current: 0, total: spec.cells.length, detail: '' };
+  const unlisten = listen('export-progress', ({ current, total }) => {
+    ui.progress = { label, current, total, detail: '' };
+  });
+  try {
+    const blank = await invoke('export_collage', {
+      spec,
+      path,
+      format: exportFormatFor(path),
+      quality: exportQuality(doc.page.exportQuality),
+    });
+    return blank.length === 0 ? null : blankCellsMessage(blank.length);
+  } catch (error) {
+    return String(error);
+  } finally {
+    unlisten();
+    ui.progress = null;
+  }
+}

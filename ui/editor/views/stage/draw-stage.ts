@@ -1,0 +1,165 @@
+// Paints the page as the export will show it: background, cells, photos framed in their cells,
+// the centre box, face boxes on request, lock badges and the selection. Everything is in page
+// pixels; the caller sets the canvas transform.
+import { framePhoto, padFace, planRects, type Cell, type Rect } from '../../../arrange';
+import type { PixelSize } from '../../document/page-geometry';
+import type { Centerpiece, DocPhoto, FitMode, LayoutState } from '../../document/types';
+import { drawBox } from '../../services/box-drawing/draw-box';
+import type { ScaledImage } from './image-cache';
+
+export const MISSING_PHOTO_COLOUR = '#3a3f48';
+const FACE_COLOUR = 'rgba(255, 90, 90, 0.55)';
+const PADDED_FACE_COLOUR = 'rgba(90, 200, 255, 0.95)';
+const LOCK_BADGE_COLOUR = 'rgba(0, 0, 0, 0.7)';
+const SELECTION_COLOUR = '#ffd166';
+const LOCK_BADGE = '🔒';
+
+/** Everything one drawing reads, as plain values. */
+export interface StageScene {
+  page: PixelSize;
+  background: string;
+  layout: LayoutState;
+  inner: Rect;
+  spacing: number;
+  centerScale: number;
+  photos: readonly DocPhoto[];
+  fit: FitMode;
+  centerpiece: Centerpiece | null;
+  selectedSlot: number | null;
+  showFaces: boolean;
+  /** Device pixels per page pixel. */
+  pixelScale: number;
+  /**
+   * The photo's loaded thumbnail, in a copy of at least `width` × `height`
+   * pixels where there is one; undefined while it has not loaded.
+   */
+  image: (id: string, width: number, height: number) => ScaledImage | undefined;
+  /** Drawn over the photos, under the lock badges and the selection: the gesture's highlights. */
+  overlay?: (context: CanvasRenderingContext2D, cells: Cell[]) => void;
+}
+
+/** Draws the scene; returns the cell rectangles, or null when nothing is arranged. */
+export function drawStage(context: CanvasRenderingContext2D, scene: StageScene): Cell[] | null {
+  const { page, layout } = scene;
+  context.fillStyle = scene.background;
+  context.fillRect(0, 0, page.width, page.height);
+  const plan = layout.plan;
+  if (plan === null) return null;
+
+  const cells = planRects(plan, scene.inner, scene.spacing, scene.centerScale);
+  const photos = new Map<string, DocPhoto>();
+  for (const photo of scene.photos) photos.set(photo.id, photo);
+  const box = scene.centerpiece?.kind === 'box' ? scene.centerpiece : null;
+  const centreSlot = plan.centerpiece !== null ? plan.centerpieceSlot : -1;
+
+  cells.forEach((rect, slot) => {
+    if (rect === null) return;
+    if (slot === centreSlot && box !== null) {
+      drawBox(context, box, rect);
+      return;
+    }
+    const id = layout.assignment[slot];
+    const photo = id ? photos.get(id) : undefined;
+    if (photo === undefined || !drawPhoto(context, scene, photo, rect)) {
+      context.fillStyle = MISSING_PHOTO_COLOUR;
+      context.fillRect(rect.x, rect.y, rect.w, rect.h);
+    }
+  });
+
+  scene.overlay?.(context, cells);
+  drawLocksAndSelection(context, scene, cells);
+  return cells;
+}
+
+/**
+ * Draws the photo framed in its cell; false when its thumbnail has not
+ * loaded. Only the part inside the cell is drawn, taken from the matching
+ * part of the thumbnail, which clips without the cost of a clipping path.
+ */
+function drawPhoto(
+  context: CanvasRenderingContext2D,
+  scene: StageScene,
+  photo: DocPhoto,
+  rect: Rect,
+): boolean {
+  const { dx, dy, dw, dh } = framePhoto(photo, rect, scene.fit);
+  const image = scene.image(photo.id, dw * scene.pixelScale, dh * scene.pixelScale);
+  if (image === undefined) return false;
+  const left = Math.max(dx, rect.x);
+  const top = Math.max(dy, rect.y);
+  const right = Math.min(dx + dw, rect.x + rect.w);
+  const bottom = Math.min(dy + dh, rect.y + rect.h);
+  if (right > left && bottom > top) {
+    const sx = image.width / dw;
+    const sy = image.height / dh;
+    context.drawImage(
+      image.source,
+      (left - dx) * sx,
+      (top - dy) * sy,
+      (right - left) * sx,
+      (bottom - top) * sy,
+      left,
+      top,
+      right - left,
+      bottom - top,
+    );
+  }
+  if (scene.showFaces && photo.faces.length > 0) drawFaces(context, photo, rect, dx, dy, dw, dh);
+  return true;
+}
+
+function drawFaces(
+  context: CanvasRenderingContext2D,
+  photo: DocPhoto,
+  rect: Rect,
+  dx: number,
+  dy: number,
+  dw: number,
+  dh: number,
+): void {
+  context.save();
+  context.beginPath();
+  context.rect(rect.x, rect.y, rect.w, rect.h);
+  context.clip();
+  context.lineWidth = 0.008 * Math.max(rect.w, rect.h);
+  for (const face of photo.faces) {
+    const padded = padFace(face);
+    context.strokeStyle = FACE_COLOUR;
+    context.strokeRect(dx + face.x * dw, dy + face.y * dh, face.w * dw, face.h * dh);
+    context.strokeStyle = PADDED_FACE_COLOUR;
+    context.strokeRect(dx + padded.x * dw, dy + padded.y * dh, padded.w * dw, padded.h * dh);
+  }
+  context.restore();
+}
+
+function drawLocksAndSelection(
+  context: CanvasRenderingContext2D,
+  scene: StageScene,
+  cells: readonly Cell[],
+): void {
+  const line = 0.003 * Math.max(scene.page.width, scene.page.height);
+  const { lockedIds, assignment } = scene.layout;
+  if (lockedIds.length > 0) {
+    const locked = new Set(lockedIds);
+    context.fillStyle = LOCK_BADGE_COLOUR;
+    context.textAlign = 'right';
+    context.textBaseline = 'top';
+    cells.forEach((rect, slot) => {
+      const id = assignment[slot];
+      if (rect === null || !id || !locked.has(id)) return;
+      context.font = `${Math.max(14, 0.12 * Math.min(rect.w, rect.h))}px sans-serif`;
+      context.fillText(LOCK_BADGE, rect.x + rect.w - line, rect.y + line);
+    });
+  }
+  const selected = scene.selectedSlot === null ? null : cells[scene.selectedSlot];
+  if (selected) {
+    context.strokeStyle = SELECTION_COLOUR;
+    context.lineWidth = line;
+    context.strokeRect(
+      selected.x + line / 2,
+      selected.y + line / 2,
+      selected.w - line,
+      selected.h - line,
+    );
+  }
+}
