@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
 import { colourKey } from './colour-keys';
+import { setCellShapes } from './cell-shapes';
 import { setColourSortAxis, setColourSortEnabled, setColourSortMode } from './colour-sort';
 import { isSlotLocked, toggleLock } from '../../document/locks';
 
@@ -44,6 +45,20 @@ describe('colour-sort setters', () => {
     set();
     set();
     expect(rearrange).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('cell shapes', () => {
+  it('a new choice is kept in the layout and re-arranges; the same choice does nothing', () => {
+    setCellShapes('varied');
+    expect(rearrange).not.toHaveBeenCalled();
+    setCellShapes('photo');
+    expect(doc.layout.cellShapes).toBe('photo');
+    setCellShapes('photo');
+    expect(rearrange).toHaveBeenCalledTimes(1);
+    setCellShapes('varied');
+    expect(doc.layout.cellShapes).toBe('varied');
+    expect(rearrange).toHaveBeenCalledTimes(2);
   });
 });
 

@@ -19,4 +19,5 @@ export {
   setColourSortEnabled,
   setColourSortMode,
 } from './colour-sort';
+export { CELL_SHAPE_CHOICES, setCellShapes } from './cell-shapes';
 export { isSlotLocked, toggleLock } from '../../document/locks';
