@@ -98,8 +98,6 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
     (layout) => layout.cellShapes === 'photo' && layout.plan !== varied.plan && layout.placed === 16,
   );
   assert.ok(matched.worstOff < 1.15, `cells stray ${matched.worstOff}× from their photos`);
-  // Under load the page may paint late; moving the pointer brings the frames.
-  await screenshot(app, 'cell-shapes-match-photos', { afterDialog: true });
 
   const file = join(scratch, 'shapes.tvq');
   await clickButton(app, 'Save');
@@ -117,5 +115,5 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
   await chooseFile(app, 'Open', file);
   const reopened = await waitForLayout((layout) => layout.cellShapes === 'photo' && !layout.unsaved);
   assert.equal(reopened.plan, matched.plan);
-  await screenshot(app, 'cell-shapes-reopened', { afterDialog: true });
+  await screenshot(app, 'cell-shapes-match-photos', { afterDialog: true });
 });
