@@ -17,8 +17,11 @@ import type {
   ScoredAssignment,
 } from './types';
 
-/** Photos moved between bands per candidate: a band of few photos fits some counts far better. */
-const SHARE_MOVES = 2;
+/**
+ * Most photos moved between bands in one candidate: a band of few photos fits some counts far
+ * better. Each candidate moves a random number of them, so some keep the shares by area.
+ */
+const MOST_SHARE_MOVES = 6;
 
 /** Under colour sort, a photo may trade places with one at most this many places on. */
 const COLOUR_SWAP_REACH = 3;
@@ -184,7 +187,8 @@ function usableRoom(rect: Rect, spacing: number): Room {
 function variedShares(shares: readonly number[], random: Random): number[] {
   const varied = [...shares];
   if (varied.length < 2) return varied;
-  for (let move = 0; move < SHARE_MOVES; move++) {
+  const moves = Math.floor(random() * (MOST_SHARE_MOVES + 1));
+  for (let move = 0; move < moves; move++) {
     const from = Math.floor(random() * varied.length);
     const to = Math.floor(random() * varied.length);
     if (from !== to && varied[from] > 1) {
