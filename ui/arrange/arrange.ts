@@ -1,5 +1,6 @@
 import { assignByColour, assignWithLocks, type LockedCentres } from './assign';
 import { PairScorer } from './pair-score';
+import { photoShapedCandidate } from './photo-candidate';
 import { makeCenterpiecePlan, makePlainPlan, planRects } from './plan';
 import { mulberry32 } from './random';
 import type {
@@ -22,6 +23,7 @@ export type ArrangeProgress = (current: number, total: number) => void;
 /**
  * One arrangement run: `candidates` random plans from one seed, photos
  * assigned to each, the best score kept (the earliest of equal scores).
+ * With `cellShapes` "photo" each plan is cut around its photos' shapes.
  * A pure function of its input; null only when no candidate is tried.
  */
 export function arrange(input: ArrangeInput, progress?: ArrangeProgress): ArrangeResult | null {
@@ -70,7 +72,10 @@ export function arrangeCandidates(
   for (let c = first; c < end; c++) {
     const random = mulberry32(Math.floor(master() * 4294967295));
     let candidate: ScoredCandidate;
-    if (centerpiece !== null) {
+    if (input.cellShapes === 'photo') {
+      const shaped = photoShapedCandidate(input, others, centres, key, random);
+      candidate = { index: c, ...shaped };
+    } else if (centerpiece !== null) {
       const plan = makeCenterpiecePlan(
         others.length,
         centerpiece.aspect,

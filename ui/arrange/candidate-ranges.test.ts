@@ -83,6 +83,24 @@ const cases: [string, ArrangeInput][] = [
       centerpiece: { aspect: 2, photoId: null },
     }),
   ],
+  [
+    'cells shaped like their photos',
+    arrangeInput(photos, { seed: 2, candidates: 7, spacing: 6, cellShapes: 'photo' }),
+  ],
+  [
+    'photo-shaped cells, locks, colour sort and a centre photo',
+    arrangeInput(photos, {
+      seed: 4,
+      candidates: 6,
+      spacing: 6,
+      cellShapes: 'photo',
+      centerpiece: { aspect: 1.5, photoId: photos[0].id },
+      colourKeys: Object.fromEntries(photos.map((p, i) => [p.id, (i * 13) % 7])),
+      colourSort: { enabled: true, axis: 'horizontal' },
+      lockedIds: [photos[2].id],
+      lockedCentres: [{ id: photos[2].id, x: 500, y: 300 }],
+    }),
+  ],
 ];
 
 describe('a run searched in ranges', () => {

@@ -160,9 +160,7 @@ export function makePlainPlan(count: number, inner: Rect, random: Random): Layou
 /**
  * A centre rectangle of fixed aspect with slicing trees in the bands around it.
  * Photos are shared among the bands by area; one generator serves all bands in
- * the order top, bottom, left, right. Only bands of positive size take part,
- * which the 2 % test already guarantees unless the inner rectangle itself has
- * no room (then band sizes can be zero or negative and no weight makes sense).
+ * the order top, bottom, left, right.
  */
 export function makeCenterpiecePlan(
   count: number,
@@ -172,6 +170,36 @@ export function makeCenterpiecePlan(
   spacing: number,
   random: Random,
 ): LayoutPlan {
+  const panels: LayoutPanel[] = [];
+  let next = 0;
+  for (const { name, band, share } of bandShares(count, aspect, centerScale, inner, spacing)) {
+    const tree = buildSlicingTree(share, band.w, band.h, random);
+    next = renumberSlots(tree, next);
+    panels.push({ tree, band: name });
+  }
+  return { panels, centerpiece: { aspect }, centerpieceSlot: next, slotCount: next + 1 };
+}
+
+export interface BandShare {
+  name: Exclude<BandName, 'full'>;
+  band: Rect;
+  share: number;
+}
+
+/**
+ * The bands around the centre that take photos, in the order top, bottom,
+ * left, right, each with its share of `count` by area. Only bands of positive
+ * size take part, which the 2 % test already guarantees unless the inner
+ * rectangle itself has no room (then band sizes can be zero or negative and
+ * no weight makes sense).
+ */
+export function bandShares(
+  count: number,
+  aspect: number,
+  centerScale: number,
+  inner: Rect,
+  spacing: number,
+): BandShare[] {
   const centre = centreRect(inner, aspect, centerScale);
   const bands = bandsAround(inner, centre, spacing);
   const kept = BAND_ORDER.filter((name) => {
@@ -187,16 +215,9 @@ export function makeCenterpiecePlan(
     count,
     kept.map((name) => bands[name].w * bands[name].h),
   );
-  const panels: LayoutPanel[] = [];
-  let next = 0;
-  kept.forEach((name, i) => {
-    if (shares[i] <= 0) return;
-    const band = bands[name];
-    const tree = buildSlicingTree(shares[i], band.w, band.h, random);
-    next = renumberSlots(tree, next);
-    panels.push({ tree, band: name });
-  });
-  return { panels, centerpiece: { aspect }, centerpieceSlot: next, slotCount: next + 1 };
+  return kept
+    .map((name, i) => ({ name, band: bands[name], share: shares[i] }))
+    .filter(({ share }) => share > 0);
 }
 
 /**

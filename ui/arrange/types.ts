@@ -89,6 +89,9 @@ export interface LockedCentre {
 
 export type ColourAxis = 'horizontal' | 'vertical';
 
+/** How the page is cut: "varied" cells of any shape, or "photo": each cell its photo's shape. */
+export type CellShapes = 'varied' | 'photo';
+
 export interface ArrangeInput {
   seed: number;
   candidates: number;
@@ -101,6 +104,8 @@ export interface ArrangeInput {
   lockedIds: string[];
   lockedCentres: LockedCentre[];
   colourSort: { enabled: boolean; axis: ColourAxis };
+  /** Absent means "varied". */
+  cellShapes?: CellShapes;
 }
 
 /** Slot-indexed photo ids; null where a slot has no photo, "" for a text-box centre. */

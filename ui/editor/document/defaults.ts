@@ -23,7 +23,7 @@ export function defaultDocument(): CollageDocument {
     page: defaultPage(),
     style: defaultStyle(),
     centerpiece: null,
-    layout: { plan: null, assignment: [], lockedIds: [] },
+    layout: { plan: null, assignment: [], lockedIds: [], cellShapes: 'varied' },
     colourSort: { enabled: false, axis: 'horizontal', mode: 'luminance' },
   };
 }

@@ -98,6 +98,7 @@ export function orderedLayout(layout: LayoutState): LayoutState {
     // Holes and undefined entries become null, as files write an empty slot.
     assignment: Array.from(layout.assignment, (id) => id ?? null),
     lockedIds: [...layout.lockedIds],
+    cellShapes: layout.cellShapes,
   };
 }
 

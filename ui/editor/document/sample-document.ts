@@ -55,6 +55,7 @@ export function sampleDocument(): CollageDocument {
     plan: boxPlan(),
     assignment: ['id-2', 'id-1', 'id-3', ''],
     lockedIds: ['id-1'],
+    cellShapes: 'photo',
   };
   document.colourSort = { enabled: true, axis: 'vertical', mode: 'hue' };
   return document;

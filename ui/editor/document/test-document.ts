@@ -57,7 +57,7 @@ export function useDocument(
   next.style.spacingMm = 0;
   next.style.marginMm = 0;
   next.photos = photos;
-  next.layout = { plan, assignment, lockedIds: [] };
+  next.layout = { plan, assignment, lockedIds: [], cellShapes: 'varied' };
   Object.assign(next, extra);
   replaceDocument(next);
   ui.selectedSlot = null;

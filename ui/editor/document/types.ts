@@ -1,6 +1,6 @@
 // The editor's records: the one document the user builds, and the page-local state beside it.
 // Key order in these interfaces is the order project files write them in.
-import type { LayoutPlan } from '../../arrange';
+import type { CellShapes, LayoutPlan } from '../../arrange';
 import type { PhotoMeta } from '../../platform';
 
 export type { PhotoMeta };
@@ -73,6 +73,8 @@ export interface LayoutState {
   /** Photo id per slot; "" for a box centrepiece's slot, null where a slot has no photo. */
   assignment: (string | null)[];
   lockedIds: string[];
+  /** How the next arrangement cuts the page. */
+  cellShapes: CellShapes;
 }
 
 export type ColourSortAxis = 'horizontal' | 'vertical';

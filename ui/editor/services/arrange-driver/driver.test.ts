@@ -254,7 +254,7 @@ describe('arrange driver without workers', () => {
     driver.rearrange(1);
     const opened = defaultDocument();
     opened.photos = [doc.photos[0]];
-    opened.layout = { plan: null, assignment: ['id-0'], lockedIds: [] };
+    opened.layout = { plan: null, assignment: ['id-0'], lockedIds: [], cellShapes: 'varied' };
     replaceDocument(opened);
     answerAll(workers);
     expect(doc.layout.plan).toBeNull();
@@ -303,6 +303,19 @@ describe('run input', () => {
     expect(input.colourKeys).toEqual({ 'id-0': 180, 'id-1': 180 });
     expect(input.colourSort).toEqual({ enabled: false, axis: 'vertical' });
     expect(doc.photos[0].thumb).toBe('data:0');
+  });
+
+  it('asks for the document’s cell shapes, each cell shaped like its photo when chosen', () => {
+    usePhotos(5);
+    const { driver, workers } = withWorkers(2);
+    driver.rearrange(3);
+    expect(lastInput(workers).cellShapes).toBe('varied');
+    doc.layout.cellShapes = 'photo';
+    driver.rearrange(3);
+    expect(lastInput(workers).cellShapes).toBe('photo');
+    answerAll(workers);
+    expect(doc.layout.plan).toEqual(arrange(lastInput(workers))?.plan);
+    expect(doc.layout.cellShapes).toBe('photo');
   });
 
   it('takes locked photos’ centres from the current plan in the current page geometry', () => {

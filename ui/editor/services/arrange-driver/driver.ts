@@ -154,6 +154,7 @@ export class ArrangeDriver {
         y,
       })),
       colourSort: { enabled: doc.colourSort.enabled, axis: doc.colourSort.axis },
+      cellShapes: doc.layout.cellShapes,
     };
     const token = ++this.latestToken;
     this.runLayout = toRaw(doc.layout);

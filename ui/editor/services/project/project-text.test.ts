@@ -69,7 +69,7 @@ describe('project text', () => {
       'italic',
       'align',
     ]);
-    expect(Object.keys(file.layout)).toEqual(['plan', 'assignment', 'lockedIds']);
+    expect(Object.keys(file.layout)).toEqual(['plan', 'assignment', 'lockedIds', 'cellShapes']);
     expect(Object.keys(file.layout.plan as object)).toEqual([
       'panels',
       'centerpiece',

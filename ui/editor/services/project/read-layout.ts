@@ -1,7 +1,7 @@
 // The arrangement of a project file. A stored plan is used as it is when it is whole: every slot
 // from 0 to its count once, cuts with a direction and a ratio strictly between 0 and 1. A plan
 // with anything missing or out of range is dropped, and the page arranges the photos afresh.
-import type { BandName, LayoutNode, LayoutPanel, LayoutPlan } from '../../../arrange';
+import type { BandName, CellShapes, LayoutNode, LayoutPanel, LayoutPlan } from '../../../arrange';
 import type { LayoutState } from '../../document/types';
 import { isRecord, type StoredRecord } from './read-values';
 
@@ -120,6 +120,11 @@ function readLockedIds(stored: unknown, photoIds: ReadonlySet<string>): string[]
   return [...new Set(ids)];
 }
 
+/** Files from before the choice existed, and any other word, cut the page as before. */
+function readCellShapes(stored: unknown): CellShapes {
+  return stored === 'photo' ? 'photo' : 'varied';
+}
+
 export function readLayout(stored: unknown, photoIds: ReadonlySet<string>): LayoutState {
   const layout: StoredRecord = isRecord(stored) ? stored : {};
   const plan = readPlan(layout.plan);
@@ -127,5 +132,6 @@ export function readLayout(stored: unknown, photoIds: ReadonlySet<string>): Layo
     plan,
     assignment: readAssignment(layout.assignment, plan),
     lockedIds: readLockedIds(layout.lockedIds, photoIds),
+    cellShapes: readCellShapes(layout.cellShapes),
   };
 }

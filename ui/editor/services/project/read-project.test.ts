@@ -259,7 +259,13 @@ describe('projects with parts missing or damaged', () => {
     [
       'a layout that is no record means nothing arranged',
       photoFile([samplePhoto(1)], { layout: 'grid' }),
-      (d) => expect(d.layout).toEqual({ plan: null, assignment: [], lockedIds: [] }),
+      (d) =>
+        expect(d.layout).toEqual({
+          plan: null,
+          assignment: [],
+          lockedIds: [],
+          cellShapes: 'varied',
+        }),
     ],
     [
       'locks naming no photo, or twice, are dropped',
@@ -267,6 +273,21 @@ describe('projects with parts missing or damaged', () => {
         layout: { plan: null, assignment: [], lockedIds: ['id-1', 'gone', 3, 'id-1'] },
       }),
       (d) => expect(d.layout.lockedIds).toEqual(['id-1']),
+    ],
+    [
+      'cells shaped like their photos are kept',
+      photoFile([samplePhoto(1)], { layout: { cellShapes: 'photo' } }),
+      (d) => expect(d.layout.cellShapes).toBe('photo'),
+    ],
+    [
+      'a file from before the choice of cell shapes cuts the page as before',
+      photoFile([samplePhoto(1)], { layout: { plan: null, assignment: [], lockedIds: [] } }),
+      (d) => expect(d.layout.cellShapes).toBe('varied'),
+    ],
+    [
+      'an unknown word for the cell shapes reads as varied',
+      photoFile([samplePhoto(1)], { layout: { cellShapes: 'Photo' } }),
+      (d) => expect(d.layout.cellShapes).toBe('varied'),
     ],
     [
       'an assignment is fitted to the plan’s slots, entries that are no id left empty',
@@ -354,7 +375,12 @@ describe('damaged plans are dropped', () => {
         layout: { plan, assignment: ['id-1', 'id-2', 'id-3', ''], lockedIds: ['id-1'] },
       }),
     );
-    expect(document.layout).toEqual({ plan: null, assignment: [], lockedIds: ['id-1'] });
+    expect(document.layout).toEqual({
+      plan: null,
+      assignment: [],
+      lockedIds: ['id-1'],
+      cellShapes: 'varied',
+    });
   });
 
   it.each([

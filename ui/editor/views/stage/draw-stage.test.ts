@@ -41,7 +41,13 @@ function scene(layout: Partial<LayoutState>, extra: Partial<StageScene> = {}): S
   return {
     page: { width: 1000, height: 500 },
     background: '#ffffff',
-    layout: { plan: TWO_SIDE_BY_SIDE, assignment: [], lockedIds: [], ...layout },
+    layout: {
+      plan: TWO_SIDE_BY_SIDE,
+      assignment: [],
+      lockedIds: [],
+      cellShapes: 'varied',
+      ...layout,
+    },
     inner: { x: 0, y: 0, w: 1000, h: 500 },
     spacing: 0,
     centerScale: 0.4,

@@ -1,0 +1,221 @@
+// Compares the two ways of cutting the page, "varied" and "photo", on mosaics of phone-like
+// photos: how much of each photo is cropped away, how far cells stray from their photos' shapes,
+// whether the smart framing keeps every face whole without blank bands, colour order, and the
+// time of one large run. Run: bench/arrange/run-cell-shapes.sh
+import { arrange } from "../../ui/arrange/arrange";
+import { faceCoverage, frameForFit } from "../../ui/arrange/framing";
+import { outOfOrderShare } from "../../ui/arrange/photo-fit-cost";
+import { planRects } from "../../ui/arrange/plan";
+import { mulberry32 } from "../../ui/arrange/random";
+import { arrangeInput, photo } from "../../ui/arrange/test-fixtures";
+import type {
+  ArrangeInput,
+  ArrangePhoto,
+  CellShapes,
+  FaceBox,
+  Rect,
+} from "../../ui/arrange/types";
+
+/** Half 4:3 landscape, a quarter 3:4 portrait, the rest 16:9 and square; a fifth group photos. */
+function phonePhotos(count: number, seed: number): ArrangePhoto[] {
+  const random = mulberry32(seed);
+  return Array.from({ length: count }, (_, i) => {
+    const r = random();
+    const [width, height] =
+      r < 0.5
+        ? [4032, 3024]
+        : r < 0.75
+          ? [3024, 4032]
+          : r < 0.875
+            ? [1920, 1080]
+            : [3000, 3000];
+    return photo(`photo-${i}`, width, height, {
+      faces: random() < 0.2 ? groupFaces(random) : [],
+    });
+  });
+}
+
+/** Four to eight faces in a line across most of the photo's width. */
+function groupFaces(random: () => number): FaceBox[] {
+  const count = 4 + Math.floor(random() * 5);
+  const w = 0.6 / count;
+  const y = 0.25 + random() * 0.2;
+  return Array.from({ length: count }, (_, i) => ({
+    x: 0.12 + (0.76 * i) / count,
+    y: y + (random() - 0.5) * 0.05,
+    w,
+    h: w * 1.3,
+  }));
+}
+
+// A4 portrait, A4 landscape and a 30 cm square at 300 DPI, less a 5 mm margin; 3 mm spacing.
+const PAGES: [string, Rect][] = [
+  ["A4 portrait", { x: 59, y: 59, w: 2362, h: 3390 }],
+  ["A4 landscape", { x: 59, y: 59, w: 3390, h: 2362 }],
+  ["square", { x: 59, y: 59, w: 3425, h: 3425 }],
+];
+const SPACING = 35;
+const COUNTS = [12, 18, 24, 40, 60, 90, 120];
+const SEEDS = [11, 22, 33];
+
+interface Figures {
+  layouts: number;
+  cells: number;
+  cropSum: number;
+  worstCrop: number;
+  worstOff: number;
+  facesCut: number;
+  bands: number;
+}
+
+function measure(input: ArrangeInput, figures: Figures): void {
+  const result = arrange(input);
+  if (result === null) throw new Error("no layout");
+  const cells = planRects(
+    result.plan,
+    input.inner,
+    input.spacing,
+    input.centerScale,
+  );
+  const byId = new Map(input.photos.map((p) => [p.id, p]));
+  figures.layouts++;
+  result.assignment.forEach((id, slot) => {
+    const cell = cells[slot];
+    const shown = id === null ? undefined : byId.get(id);
+    if (
+      shown === undefined ||
+      cell === null ||
+      slot === result.plan.centerpieceSlot
+    )
+      return;
+    const off = cell.w / cell.h / (shown.width / shown.height);
+    const crop = 1 - Math.min(off, 1 / off);
+    figures.cells++;
+    figures.cropSum += crop;
+    figures.worstCrop = Math.max(figures.worstCrop, crop);
+    figures.worstOff = Math.max(figures.worstOff, off, 1 / off);
+    if (shown.faces.length === 0) return;
+    if (faceCoverage(shown, cell) < 1 - 1e-9) figures.facesCut++;
+    const framing = frameForFit(shown, cell, "smart");
+    if (framing.dw < cell.w - 0.5 || framing.dh < cell.h - 0.5) figures.bands++;
+  });
+}
+
+const percent = (value: number): string =>
+  `${(100 * value).toFixed(1)} %`.padStart(8);
+
+console.log(
+  "Quality, 18 candidates, 3 seeds per count, counts " + COUNTS.join(", "),
+);
+console.log(
+  "page           centre  shapes   mean crop  worst crop  worst off  faces cut  blank bands",
+);
+for (const [name, inner] of PAGES) {
+  for (const centred of [false, true]) {
+    for (const shapes of ["varied", "photo"] as CellShapes[]) {
+      const figures: Figures = {
+        layouts: 0,
+        cells: 0,
+        cropSum: 0,
+        worstCrop: 0,
+        worstOff: 1,
+        facesCut: 0,
+        bands: 0,
+      };
+      for (const count of COUNTS) {
+        for (const seed of SEEDS) {
+          const photos = phonePhotos(count, seed * 1000 + count);
+          measure(
+            arrangeInput(photos, {
+              seed,
+              candidates: 18,
+              inner,
+              spacing: SPACING,
+              centerpiece: centred
+                ? {
+                    aspect: photos[0].width / photos[0].height,
+                    photoId: photos[0].id,
+                  }
+                : null,
+              cellShapes: shapes,
+            }),
+            figures,
+          );
+        }
+      }
+      console.log(
+        `${name.padEnd(13)}  ${(centred ? "yes" : "no").padEnd(6)}  ${shapes.padEnd(6)}  ${percent(
+          figures.cropSum / figures.cells,
+        )}    ${percent(figures.worstCrop)}   ${figures.worstOff.toFixed(2).padStart(6)} ×  ${String(
+          figures.facesCut,
+        ).padStart(9)}  ${String(figures.bands).padStart(11)}`,
+      );
+    }
+  }
+}
+
+// Colour order: the share of photo pairs whose cells run against their keys along the axis.
+console.log(
+  "\nColour sort, 60 photos on A4 portrait, pairs out of key order along the axis",
+);
+for (const axis of ["horizontal", "vertical"] as const) {
+  for (const shapes of ["varied", "photo"] as CellShapes[]) {
+    const photos = phonePhotos(60, 5);
+    const colourKeys = Object.fromEntries(
+      photos.map((p, i) => [p.id, (i * 37) % 61]),
+    );
+    const input = arrangeInput(photos, {
+      seed: 8,
+      candidates: 18,
+      inner: PAGES[0][1],
+      spacing: SPACING,
+      colourKeys,
+      colourSort: { enabled: true, axis },
+      cellShapes: shapes,
+    });
+    const result = arrange(input);
+    if (result === null) throw new Error("no layout");
+    const cells = planRects(
+      result.plan,
+      input.inner,
+      input.spacing,
+      input.centerScale,
+    );
+    const byId = new Map(photos.map((p) => [p.id, p]));
+    const placed = result.assignment.map((id, slot) => ({
+      photo: byId.get(id ?? "") as ArrangePhoto,
+      cell: cells[slot],
+    }));
+    const share = outOfOrderShare(placed, axis, (p) => colourKeys[p.id]);
+    console.log(`${axis.padEnd(10)}  ${shapes.padEnd(6)}  ${percent(share)}`);
+  }
+}
+
+/** Processor time of this process in ms; wall time is inflated when other work shares the cores. */
+const cpuMs = (): number => {
+  const { user, system } = process.cpuUsage();
+  return (user + system) / 1000;
+};
+
+console.log("\nOne run of 400 photos × 18 candidates on A4 portrait");
+console.log("shapes   wall (s)  cpu (s)");
+arrange(
+  arrangeInput(phonePhotos(60, 1), { candidates: 2, cellShapes: "photo" }),
+);
+for (const shapes of ["varied", "photo"] as CellShapes[]) {
+  const input = arrangeInput(phonePhotos(400, 400), {
+    seed: 3,
+    candidates: 18,
+    inner: PAGES[0][1],
+    spacing: SPACING,
+    cellShapes: shapes,
+  });
+  const t0 = performance.now();
+  const c0 = cpuMs();
+  arrange(input);
+  const cpu = cpuMs() - c0;
+  const wall = performance.now() - t0;
+  console.log(
+    `${shapes.padEnd(6)}  ${(wall / 1000).toFixed(3).padStart(8)}  ${(cpu / 1000).toFixed(3).padStart(7)}`,
+  );
+}

@@ -1,0 +1,215 @@
+import type { LockedCentres } from './assign';
+import { fitToRegion, leavesOf, toLayoutNode, type FitLeaf, type FitNode } from './fitted-tree';
+import { faceUnion } from './framing';
+import { buildPhotoTree, improveShapes } from './photo-tree';
+import { bandShares, planRects } from './plan';
+import type { Random } from './random';
+import { orderByKeyWithinShapes, placeLockedByShape, type PlacedLeaf } from './shape-classes';
+import { photoFitCost } from './photo-fit-cost';
+import type {
+  ArrangeInput,
+  ArrangePhoto,
+  Assignment,
+  BandName,
+  LayoutPanel,
+  LayoutPlan,
+  Rect,
+  ScoredAssignment,
+} from './types';
+
+/**
+ * Most photos moved between bands in one candidate: a band of few photos fits some counts far
+ * better. Each candidate moves a random number of them, so some keep the shares by area.
+ */
+const MOST_SHARE_MOVES = 6;
+
+/** Under colour sort, a photo may trade places with one at most this many places on. */
+const COLOUR_SWAP_REACH = 3;
+
+/** The size a tree is fitted to, and the gap between its cells. */
+interface Room {
+  w: number;
+  h: number;
+  spacing: number;
+}
+
+interface Region {
+  band: BandName;
+  room: Room;
+  tree: FitNode;
+}
+
+export interface PhotoShapedCandidate extends ScoredAssignment {
+  plan: LayoutPlan;
+}
+
+/**
+ * One candidate whose cells take their photos' shapes: a tree per region (the
+ * inner rectangle, or each band around the centre) fitted exactly to it, the
+ * photos in random order, or in key order under colour sort. Locks and colour
+ * order are then met by trades between photos of one shape. The score is the
+ * negated cost of the cells' crop, spread of sizes, locks' and keys' order.
+ */
+export function photoShapedCandidate(
+  input: ArrangeInput,
+  others: readonly ArrangePhoto[],
+  centres: LockedCentres,
+  key: (photo: ArrangePhoto) => number,
+  random: Random,
+): PhotoShapedCandidate {
+  const { inner, spacing, centerScale, centerpiece, colourSort } = input;
+  const aspects = others.map((photo) => photo.width / photo.height);
+  const order = colourSort.enabled ? keyOrder(others, key) : shuffledOrder(others.length, random);
+  const partner = colourSort.enabled
+    ? (place: number, count: number) => {
+        const other = place + 1 + Math.floor(random() * COLOUR_SWAP_REACH);
+        return other < count ? other : null;
+      }
+    : (_: number, count: number) => Math.floor(random() * count);
+
+  const parts: { band: BandName; rect: Rect; items: number[] }[] = [];
+  if (centerpiece === null) {
+    parts.push({ band: 'full', rect: inner, items: order });
+  } else {
+    const bands = bandShares(others.length, centerpiece.aspect, centerScale, inner, spacing);
+    const shares = variedShares(
+      bands.map(({ share }) => share),
+      random,
+    );
+    let next = 0;
+    bands.forEach(({ name, band }, i) => {
+      parts.push({ band: name, rect: band, items: order.slice(next, next + shares[i]) });
+      next += shares[i];
+    });
+  }
+  const regions: Region[] = [];
+  for (const { band, rect, items } of parts) {
+    if (items.length === 0) continue;
+    const room = usableRoom(rect, spacing);
+    const tree = buildPhotoTree(items, aspects, room.w, room.h, room.spacing, random);
+    regions.push({ band, room, tree });
+  }
+  improveShapes(
+    regions.map(({ tree, room }) => ({ root: tree, width: room.w, height: room.h })),
+    regions[0]?.room.spacing ?? 0,
+    partner,
+  );
+
+  const bounds = others.map(stretchBounds);
+  let placed = fitAndPlace(regions, input, bounds);
+  const held = placeLockedByShape(placed.leaves, others, input.lockedIds, centres);
+  if (colourSort.enabled) {
+    orderByKeyWithinShapes(placed.leaves, held, colourSort.axis, (i) => key(others[i]));
+  }
+  // Trades keep every cell, but a photo's faces may allow it less stretch than its partner's.
+  placed = fitAndPlace(regions, input, bounds);
+
+  const slotCount =
+    centerpiece === null ? Math.max(others.length, placed.leaves.length) : placed.leaves.length + 1;
+  const assignment: Assignment = new Array<string | null>(slotCount).fill(null);
+  placed.leaves.forEach(({ leaf }, slot) => {
+    assignment[slot] = others[leaf.photo].id;
+  });
+  const plan: LayoutPlan =
+    centerpiece === null
+      ? {
+          panels: [{ tree: placed.panels[0]?.tree ?? { kind: 'leaf', slot: 0 }, band: 'full' }],
+          centerpiece: null,
+          centerpieceSlot: -1,
+          slotCount,
+        }
+      : {
+          panels: placed.panels,
+          centerpiece: { aspect: centerpiece.aspect },
+          centerpieceSlot: slotCount - 1,
+          slotCount,
+        };
+  if (centerpiece !== null) assignment[slotCount - 1] = centerpiece.photoId ?? '';
+  const cells = planRects(plan, inner, spacing, centerScale);
+  const cost = photoFitCost(
+    placed.leaves.map(({ leaf }, slot) => ({ photo: others[leaf.photo], cell: cells[slot] })),
+    input,
+    centres,
+    key,
+  );
+  return { plan, assignment, score: -cost };
+}
+
+/**
+ * How far each photo's cell may stray from its shape while the smart framing
+ * still keeps every padded face in view without a blank band: no narrower
+ * than the faces' width, no flatter than their height. Photos without faces
+ * have no bound of their own.
+ */
+function stretchBounds(photo: ArrangePhoto): { low: number; high: number } {
+  const union = faceUnion(photo.faces);
+  if (union === null || !(union.w > 0) || !(union.h > 0)) return { low: 1e-6, high: 1e6 };
+  return { low: Math.min(1, union.w), high: Math.max(1, 1 / union.h) };
+}
+
+/** Fits every region's tree to it and lays the plan's panels out, leaves in slot order. */
+function fitAndPlace(
+  regions: readonly Region[],
+  input: ArrangeInput,
+  bounds: readonly { low: number; high: number }[],
+): { panels: LayoutPanel[]; leaves: PlacedLeaf[] } {
+  const panels: LayoutPanel[] = [];
+  const leaves: FitLeaf[] = [];
+  for (const { band, room, tree } of regions) {
+    fitToRegion(tree, room.w, room.h, room.spacing, (leaf) => bounds[leaf.photo]);
+    panels.push({ band, tree: toLayoutNode(tree, room.w, room.h, room.spacing, leaves.length) });
+    leaves.push(...leavesOf(tree));
+  }
+  const plan: LayoutPlan =
+    input.centerpiece === null
+      ? { panels, centerpiece: null, centerpieceSlot: -1, slotCount: leaves.length }
+      : {
+          panels,
+          centerpiece: { aspect: input.centerpiece.aspect },
+          centerpieceSlot: leaves.length,
+          slotCount: leaves.length + 1,
+        };
+  const cells = planRects(plan, input.inner, input.spacing, input.centerScale);
+  return { panels, leaves: leaves.map((leaf, slot) => ({ leaf, cell: cells[slot] })) };
+}
+
+/**
+ * The region to fit a tree to: the real one, or, on a page without room (no
+ * area, or gaps that leave none), a unit square without gaps, so that the
+ * plan is still well formed.
+ */
+function usableRoom(rect: Rect, spacing: number): Room {
+  const usable = rect.w > 0 && rect.h > 0 && Number.isFinite(rect.w + rect.h + spacing);
+  return usable ? { w: rect.w, h: rect.h, spacing } : { w: 1, h: 1, spacing: 0 };
+}
+
+/** The bands' shares with a few photos moved from one band to another; none left empty. */
+function variedShares(shares: readonly number[], random: Random): number[] {
+  const varied = [...shares];
+  if (varied.length < 2) return varied;
+  const moves = Math.floor(random() * (MOST_SHARE_MOVES + 1));
+  for (let move = 0; move < moves; move++) {
+    const from = Math.floor(random() * varied.length);
+    const to = Math.floor(random() * varied.length);
+    if (from !== to && varied[from] > 1) {
+      varied[from]--;
+      varied[to]++;
+    }
+  }
+  return varied;
+}
+
+function shuffledOrder(count: number, random: Random): number[] {
+  const order = Array.from({ length: count }, (_, i) => i);
+  for (let i = count - 1; i > 0; i--) {
+    const j = Math.floor(random() * (i + 1));
+    [order[i], order[j]] = [order[j], order[i]];
+  }
+  return order;
+}
+
+/** Photo indices by key, equal keys in input order. */
+function keyOrder(photos: readonly ArrangePhoto[], key: (photo: ArrangePhoto) => number): number[] {
+  const keys = photos.map(key);
+  return photos.map((_, i) => i).sort((p, q) => keys[p] - keys[q]);
+}
