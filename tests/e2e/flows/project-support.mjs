@@ -39,8 +39,9 @@ export function editorState(app) {
       banner: [...banner.messages],
       brand: document.querySelector('.brand').textContent.trim(),
       brandTitle: document.querySelector('.brand').title,
-      recent: [...document.querySelectorAll('select[aria-label="Open recent project"] option')]
-        .map((option) => option.textContent.trim()),
+      recent: [...document.querySelectorAll(
+        'button[aria-label="Open recent project"], .recent [role="menuitem"]',
+      )].map((button) => button.textContent.trim()),
     };`);
 }
 
