@@ -2,8 +2,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { trapFocus } from './focus-trap';
 
 function press(shift = false): KeyboardEvent {
+  // As the web view reports them: Shift+Tab comes with no key name, only its code.
   const event = new KeyboardEvent('keydown', {
-    key: 'Tab',
+    key: shift ? 'Unidentified' : 'Tab',
+    code: 'Tab',
     shiftKey: shift,
     bubbles: true,
     cancelable: true,

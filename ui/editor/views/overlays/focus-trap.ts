@@ -39,7 +39,8 @@ export function trapFocus(container: HTMLElement, first?: HTMLElement | null): (
   const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
   traps.push(container);
   function cycle(event: KeyboardEvent): void {
-    if (event.key !== 'Tab' || traps.at(-1) !== container) return;
+    // GTK names Shift+Tab by its own key (ISO_Left_Tab), which the page sees only by its code.
+    if (event.code !== 'Tab' || traps.at(-1) !== container) return;
     event.preventDefault();
     focusStep(container, event.shiftKey ? -1 : 1);
   }
