@@ -101,3 +101,21 @@ test("an export is confirmed by the file’s name", async () => {
   assert.deepEqual((await editorState(app)).banner, []);
   await screenshot(app, "first-use-export-saved");
 });
+
+test("typing a page width beside the centre box raises no error on the way", async () => {
+  const width = await app.session.findElement(
+    By.xpath("//label[span[. = 'Width']]/input"),
+  );
+  await width.click();
+  await pressKeys(app, "ctrl+a", "2");
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  // A page 2 mm wide leaves the 5 mm margins no room: the box is simply not drawn.
+  assert.deepEqual((await editorState(app)).banner, []);
+  await pressKeys(app, "9", "7");
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(
+    await app.script("return window.tavoluxEditor.doc.page.width"),
+    297,
+  );
+  assert.deepEqual((await editorState(app)).banner, []);
+});
