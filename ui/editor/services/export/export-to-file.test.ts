@@ -33,7 +33,7 @@ describe('exportToFile', () => {
     await exportToFile();
     expect(banner.messages).toEqual([]);
     expect(banner.savedPath).toBe(CHOSEN);
-    expect(savedText(banner.savedPath!)).toBe('Saved mosaic-for-grandma.png');
+    expect(savedText(CHOSEN)).toBe('Saved mosaic-for-grandma.png');
     vi.advanceTimersByTime(SAVED_NOTICE_MS - 1);
     expect(banner.savedPath).toBe(CHOSEN);
     vi.advanceTimersByTime(1);

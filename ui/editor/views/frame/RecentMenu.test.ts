@@ -3,12 +3,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { project } from '../../document/store';
 import RecentMenu from './RecentMenu.vue';
 
-const openAnotherProject = vi.hoisted(() => vi.fn(async (_path: string) => null));
+const openAnotherProject = vi.hoisted(() => vi.fn<(path: string) => Promise<null>>());
 vi.mock('../../services/project', () => ({ openAnotherProject }));
 
 let menu: ReturnType<typeof mount>;
 
 beforeEach(() => {
+  openAnotherProject.mockResolvedValue(null);
   project.recent = [
     { path: '/a/trip.tvq', name: 'trip.tvq' },
     { path: '/a/party.tvq', name: 'party.tvq' },
