@@ -22,8 +22,8 @@ export const EDITOR_LAYERS = [
   {
     root: 'views',
     folders: [
-      'views/help',
       'views/overlays',
+      'views/help',
       'views/tray',
       'views/stage',
       'views/panels',

@@ -39,8 +39,10 @@ export function editorState(app) {
       banner: [...banner.messages],
       brand: document.querySelector('.brand').textContent.trim(),
       brandTitle: document.querySelector('.brand').title,
-      recent: [...document.querySelectorAll('select[aria-label="Open recent project"] option')]
-        .map((option) => option.textContent.trim()),
+      // The menu's entries are drawn only while it is open.
+      recent: [...document.querySelectorAll('button[aria-label="Open recent project"]')].flatMap(
+        (button) => [button.textContent.trim(), ...window.tavoluxEditor.project.recent.map((e) => e.name)],
+      ),
     };`);
 }
 

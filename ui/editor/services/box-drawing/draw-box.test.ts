@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultBox, defaultBoxText } from '../../document/defaults';
 import type { BoxCenterpiece } from '../../document/types';
-import { drawBox, type BoxContext } from './draw-box';
+import { drawBox, roundedRectPath, type BoxContext } from './draw-box';
 
 /** Records path building and painting as short strings. */
 function recordingContext() {
@@ -17,8 +17,11 @@ function recordingContext() {
     fillText: (text: string) => calls.push(`text ${text}`),
     beginPath: () => calls.push('begin'),
     moveTo: (x: number, y: number) => calls.push(`move ${x} ${y}`),
-    arcTo: (x1: number, y1: number, _x2: number, _y2: number, r: number) =>
-      calls.push(`arc ${x1} ${y1} r${r}`),
+    arcTo(x1: number, y1: number, _x2: number, _y2: number, r: number) {
+      // As the real canvas does.
+      if (r < 0) throw new DOMException('The index is not in the allowed range.', 'IndexSizeError');
+      calls.push(`arc ${x1} ${y1} r${r}`);
+    },
     closePath: () => calls.push('close'),
     rect: (x: number, y: number, w: number, h: number) => calls.push(`rect ${x} ${y} ${w} ${h}`),
     fill() {
@@ -111,6 +114,29 @@ describe('drawBox', () => {
       'arc 0 100 r4',
       'arc 0 0 r4',
       'close',
+    ]);
+  });
+
+  it.each([
+    ['no width', { x: 10, y: 10, w: 0, h: 80 }],
+    ['a negative width', { x: 10, y: 10, w: -37.8, h: 80 }],
+    ['a negative height', { x: 10, y: 10, w: 80, h: -5 }],
+    ['both sides negative', { x: 10, y: 10, w: -20, h: -20 }],
+  ])('draws nothing for a box with %s', (_, rect) => {
+    const { context, calls } = recordingContext();
+    const bordered = box({ borderWidth: 0.02, text: defaultBoxText() });
+    expect(() => drawBox(context, bordered, rect)).not.toThrow();
+    expect(calls).toEqual([]);
+  });
+
+  it('rounds no corner of a path with a side of no length', () => {
+    const { context, calls } = recordingContext();
+    roundedRectPath(context, 0, 0, -4, 10, 3);
+    expect(calls.filter((call) => call.startsWith('arc'))).toEqual([
+      'arc -4 0 r0',
+      'arc -4 10 r0',
+      'arc 0 10 r0',
+      'arc 0 0 r0',
     ]);
   });
 });

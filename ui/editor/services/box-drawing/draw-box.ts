@@ -24,7 +24,7 @@ export type BoxContext = TextContext &
 const DEFAULT_PADDING = 0.06;
 const DEFAULT_BORDER_COLOUR = '#222222';
 
-/** A rectangle with corners rounded by `radius`, at most half of either side. */
+/** A rectangle with corners rounded by `radius`, at most half of either side and never below 0. */
 export function roundedRectPath(
   context: BoxContext,
   x: number,
@@ -33,7 +33,8 @@ export function roundedRectPath(
   h: number,
   radius: number,
 ): void {
-  const r = Math.min(radius, w / 2, h / 2);
+  // The canvas refuses a negative arc radius, which a side of no length would give.
+  const r = Math.max(0, Math.min(radius, w / 2, h / 2));
   context.beginPath();
   context.moveTo(x + r, y);
   context.arcTo(x + w, y, x + w, y + h, r);
@@ -43,9 +44,13 @@ export function roundedRectPath(
   context.closePath();
 }
 
-/** Fill, border (its outer edge on the box's edge) and the text, clipped to the box. */
+/**
+ * Fill, border (its outer edge on the box's edge) and the text, clipped to the box. A box
+ * without area (margins that leave the page no room) is not drawn.
+ */
 export function drawBox(context: BoxContext, box: BoxCenterpiece, rect: Rect): void {
   const { x, y, w, h } = rect;
+  if (!(w > 0 && h > 0)) return;
   const short = Math.min(w, h);
   const radius = short * box.radius;
   const transparent = box.bg === 'transparent';

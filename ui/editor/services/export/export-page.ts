@@ -19,10 +19,13 @@ function blankCellsMessage(n: number): string {
 }
 
 /**
- * Asks for a file and exports the page into it. Returns the message for the banner, or null for
- * none (also when the dialog is cancelled or another long operation is under way).
+ * Asks for a file and exports the page into it; `onWritten` hears of the file once it is written.
+ * Returns the message for the banner, or null for none (also when the dialog is cancelled or
+ * another long operation is under way).
  */
-export async function exportPage(): Promise<string | null> {
+export async function exportPage(
+  onWritten: (path: string) => void = () => undefined,
+): Promise<string | null> {
   if (ui.progress) return null;
   const invalid = validatePage(doc.page);
   if (invalid) return invalid;
@@ -49,6 +52,7 @@ export async function exportPage(): Promise<string | null> {
       format: exportFormatFor(path),
       quality: exportQuality(doc.page.exportQuality),
     });
+    onWritten(path);
     return blank.length === 0 ? null : blankCellsMessage(blank.length);
   } catch (error) {
     return String(error);

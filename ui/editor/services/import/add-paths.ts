@@ -1,4 +1,5 @@
 // The one routine every import ends in: skip what is already there, load the rest, append it.
+import type { PhotoMeta } from '../../../platform';
 import { requestArrangement } from '../../document/arrange-requests';
 import { docPhotoFrom } from '../../document/defaults';
 import { doc } from '../../document/store';
@@ -25,9 +26,16 @@ export function skippedNotice(skipped: number): string | null {
   return `Skipped ${skipped} ${photos} already in the project.`;
 }
 
+/** A photo the backend could read only in part is added all the same, but the user is told. */
+function damagedNotices(loaded: readonly PhotoMeta[]): string[] {
+  return loaded
+    .filter((meta) => (meta as { damaged?: boolean }).damaged === true)
+    .map((meta) => `${meta.name} is damaged: only part of it could be read.`);
+}
+
 /**
  * Adds the photos at `paths` to the document and asks for a new arrangement. Returns the
- * backend's load errors followed by the notice of skipped duplicates.
+ * backend's load errors, then a notice per damaged photo, then the notice of skipped duplicates.
  */
 export async function addPaths(paths: readonly string[]): Promise<string[]> {
   const fresh = freshPaths(paths, new Set(doc.photos.map((photo) => photo.path)));
@@ -41,5 +49,5 @@ export async function addPaths(paths: readonly string[]): Promise<string[]> {
     doc.photos.push(...outcome.loaded.map((meta) => docPhotoFrom(meta)));
     requestArrangement();
   }
-  return [...outcome.errors, ...notices];
+  return [...outcome.errors, ...damagedNotices(outcome.loaded), ...notices];
 }

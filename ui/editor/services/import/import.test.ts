@@ -3,7 +3,7 @@ import type { LoadOutcome, PhotoMeta, Progress } from '../../../platform';
 import { onArrangementRequest } from '../../document/arrange-requests';
 import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
-import { banner } from '../../document/banner';
+import { banner, bannerText } from '../../document/banner';
 
 // The backend and the dialogs, as a test drives them.
 const native = vi.hoisted(() => ({
@@ -45,8 +45,11 @@ function meta(path: string): PhotoMeta {
   return { path, name, width: 40, height: 30, thumb: `data:${name}`, faces: [] };
 }
 
-/** A backend that loads every path except those named in `unreadable`. */
-function backend(unreadable: string[] = [], expanded: string[] = []) {
+/**
+ * A backend that loads every path except those named in `unreadable`, and marks those named in
+ * `damaged` as read only in part.
+ */
+function backend(unreadable: string[] = [], expanded: string[] = [], damaged: string[] = []) {
   native.invoke.mockImplementation(async (command, args) => {
     if (command === 'expand_image_paths') return expanded;
     if (command !== 'load_images') throw `unexpected ${command}`;
@@ -54,6 +57,8 @@ function backend(unreadable: string[] = [], expanded: string[] = []) {
     const outcome: LoadOutcome = { loaded: [], errors: [] };
     paths.forEach((path, index) => {
       if (unreadable.includes(path)) outcome.errors.push(`decode ${path}: not an image`);
+      else if (damaged.includes(path))
+        outcome.loaded.push(Object.assign(meta(path), { damaged: true }));
       else outcome.loaded.push(meta(path));
       const progress: Progress = { current: index + 1, total: paths.length, name: path };
       native.listeners.get('import-progress')?.(progress);
@@ -126,6 +131,27 @@ describe('addPaths', () => {
       '4.jpg',
     ]);
     expect(arrangeRequests).toHaveBeenCalledOnce();
+  });
+
+  it('adds damaged photos and names each in the banner, after the errors', async () => {
+    doc.photos.push(docPhotoFrom(meta('/old.jpg')));
+    backend(['/bad.txt'], [], ['/half.jpg', '/cut.png']);
+    const given = ['/half.jpg', '/bad.txt', '/ok.jpg', '/cut.png', '/old.jpg'];
+    await runImport(() => addPaths(given));
+    expect(bannerText(banner.messages)).toBe(
+      'decode /bad.txt: not an image; ' +
+        'half.jpg is damaged: only part of it could be read.; ' +
+        'cut.png is damaged: only part of it could be read.; ' +
+        'Skipped 1 photo already in the project.',
+    );
+    expect(doc.photos.map((photo) => photo.name)).toEqual([
+      'old.jpg',
+      'half.jpg',
+      'ok.jpg',
+      'cut.png',
+    ]);
+    // The mark is news for this import, not part of the project.
+    expect(doc.photos.some((photo) => 'damaged' in photo)).toBe(false);
   });
 
   it('makes new photo records with fresh distinct ids and the default framing', async () => {

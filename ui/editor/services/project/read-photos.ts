@@ -4,7 +4,7 @@
 import { MAX_ZOOM, type FaceBox } from '../../../arrange';
 import type { DocPhoto, FitMode, Rotation } from '../../document/types';
 import { booleanOr, clampedOr, isRecord, oneOf, stringOr, type StoredRecord } from './read-values';
-import { fileName } from './file-name';
+import { fileName } from '../../document/file-name';
 
 const FITS: readonly FitMode[] = ['smart', 'contain', 'cover'];
 const ROTATIONS: readonly Rotation[] = [0, 90, 180, 270];

@@ -1,7 +1,7 @@
 // The eight most recently opened or saved projects, newest first, kept in the web view's storage.
 import { project } from '../../document/store';
 import type { RecentEntry } from '../../document/types';
-import { fileName } from './file-name';
+import { fileName } from '../../document/file-name';
 import { isRecord } from './read-values';
 
 export const RECENT_STORAGE_KEY = 'tavolux.recent-projects';

@@ -1,7 +1,7 @@
 // The test build of the program lets WebDriver scripts reach the editor's state and its import
 // routine, as they reach the bridge, so end-to-end flows can import without a native dialog.
 import { pagePixelSize } from '../../document/page-geometry';
-import { doc, ui } from '../../document/store';
+import { doc, project, ui } from '../../document/store';
 import { runImport } from '../../services/import/run-import';
 import { importDropped } from '../../services/import/sources';
 import { documentCells } from '../../document/photo-operations';
@@ -11,6 +11,7 @@ import { closeGuardRegistered } from './close-guard';
 const editor = {
   doc,
   ui,
+  project,
   banner,
   runImport,
   importDropped,

@@ -11,11 +11,17 @@ const arrangeRequests = vi.fn();
 onArrangementRequest(arrangeRequests);
 
 let panel: VueWrapper;
+/** What the panel scrolled into view; the test document's elements have no layout to scroll. */
+const scrolled: Element[] = [];
 
 beforeEach(() => {
   arrangeRequests.mockClear();
+  scrolled.length = 0;
+  Element.prototype.scrollIntoView = function (this: Element) {
+    scrolled.push(this);
+  };
   useDocument([], null, []);
-  panel = mount(CentrepiecePanel);
+  panel = mount(CentrepiecePanel, { attachTo: document.body });
 });
 
 afterEach(() => panel.unmount());
@@ -129,5 +135,19 @@ describe('Centrepiece panel', () => {
     await checkbox('Add text').setValue(false);
     expect(box().text).toBeNull();
     expect(panel.find('textarea').exists()).toBe(false);
+  });
+
+  it('brings the next step of a new box into view: the text check box, then the text', async () => {
+    await button('▣ Box / text').trigger('click');
+    await flushPromises();
+    const addText = checkbox('Add text');
+    expect(document.activeElement).toBe(addText.element);
+    expect(scrolled).toEqual([addText.element]);
+    await addText.setValue(true);
+    await flushPromises();
+    const field = panel.get<HTMLTextAreaElement>('textarea[aria-label="Centre box text"]').element;
+    expect(document.activeElement).toBe(field);
+    expect(scrolled.at(-1)).toBe(field);
+    expect(field.value.slice(field.selectionStart, field.selectionEnd)).toBe('Your text here');
   });
 });

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { framePhoto, type LayoutPlan } from '../../../arrange';
 import { defaultBox } from '../../document/defaults';
-import type { LayoutState } from '../../document/types';
+import type { BoxCenterpiece, LayoutState } from '../../document/types';
 import { leaf, plainPlan, row, testPhoto } from '../../document/test-document';
 import { drawStage, type StageScene } from './draw-stage';
 import { stageGeometry } from './stage-geometry';
@@ -30,6 +30,8 @@ function recordingContext() {
     restore: () => {},
     beginPath: () => {},
     clip: () => {},
+    stroke: () => {},
+    setLineDash: (dash: number[]) => calls.push(['setLineDash', ...dash]),
   };
   return { context: context as unknown as CanvasRenderingContext2D, calls };
 }
@@ -139,6 +141,39 @@ describe('drawStage', () => {
       ['moveTo', 308, 150],
       ['fill', '#123456'],
     ]);
+  });
+
+  describe('outlines a box that blends into the page', () => {
+    const centreOnly: LayoutPlan = {
+      panels: [],
+      centerpiece: { aspect: 2 },
+      centerpieceSlot: 0,
+      slotCount: 1,
+    };
+    // The 400 × 200 centre at (300, 150), inset by half of a 3 px line, dashed 6 on 6 off.
+    const outline = [
+      ['setLineDash', 6, 6],
+      ['strokeRect', 'rgba(128, 128, 128, 0.9)', 3, 301.5, 151.5, 397, 197],
+    ];
+    it.each<[string, string, Partial<BoxCenterpiece>, unknown[][]]>([
+      ['a new white box on a white page', '#ffffff', {}, outline],
+      ['a box of the page colour written otherwise', '#F2EFE9', { bg: '#f2efe9' }, outline],
+      ['a transparent box', '#111318', { bg: 'transparent' }, outline],
+      ['not a box of another colour', '#ffffff', { bg: '#222222' }, []],
+      ['not a box with a border', '#ffffff', { borderWidth: 0.004 }, []],
+    ])('%s', (_, background, box, drawn) => {
+      const { context, calls } = recordingContext();
+      drawStage(
+        context,
+        scene(
+          { plan: centreOnly, assignment: [''] },
+          { background, centerpiece: { ...defaultBox(), ...box } },
+        ),
+      );
+      expect(calls.filter(([name]) => name === 'setLineDash' || name === 'strokeRect')).toEqual(
+        drawn,
+      );
+    });
   });
 
   it('strokes face boxes and their padded boxes inside the photo when asked', () => {

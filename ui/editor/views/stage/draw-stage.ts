@@ -3,7 +3,13 @@
 // pixels; the caller sets the canvas transform.
 import { framePhoto, padFace, planRects, type Cell, type Rect } from '../../../arrange';
 import type { PixelSize } from '../../document/page-geometry';
-import type { Centerpiece, DocPhoto, FitMode, LayoutState } from '../../document/types';
+import type {
+  BoxCenterpiece,
+  Centerpiece,
+  DocPhoto,
+  FitMode,
+  LayoutState,
+} from '../../document/types';
 import { drawBox } from '../../services/box-drawing/draw-box';
 import type { ScaledImage } from './image-cache';
 
@@ -12,6 +18,8 @@ const FACE_COLOUR = 'rgba(255, 90, 90, 0.55)';
 const PADDED_FACE_COLOUR = 'rgba(90, 200, 255, 0.95)';
 const LOCK_BADGE_COLOUR = 'rgba(0, 0, 0, 0.7)';
 const SELECTION_COLOUR = '#ffd166';
+/** Mid grey: seen on a light page and on a dark one. */
+const BOX_OUTLINE_COLOUR = 'rgba(128, 128, 128, 0.9)';
 const LOCK_BADGE = '🔒';
 
 /** Everything one drawing reads, as plain values. */
@@ -56,6 +64,7 @@ export function drawStage(context: CanvasRenderingContext2D, scene: StageScene):
     if (rect === null) return;
     if (slot === centreSlot && box !== null) {
       drawBox(context, box, rect);
+      if (blendsIntoPage(box, scene.background)) drawBoxOutline(context, scene, rect);
       return;
     }
     const id = layout.assignment[slot];
@@ -69,6 +78,23 @@ export function drawStage(context: CanvasRenderingContext2D, scene: StageScene):
   scene.overlay?.(context, cells);
   drawLocksAndSelection(context, scene, cells);
   return cells;
+}
+
+/** A box without a border, filled like the page or not at all: on the stage, an empty hole. */
+export function blendsIntoPage(box: BoxCenterpiece, background: string): boolean {
+  if (box.borderWidth > 0) return false;
+  return box.bg === 'transparent' || box.bg.toLowerCase() === background.toLowerCase();
+}
+
+/** A thin dashed line round the box, on the stage only, so the user sees where it is. */
+function drawBoxOutline(context: CanvasRenderingContext2D, scene: StageScene, rect: Rect): void {
+  const line = 0.003 * Math.max(scene.page.width, scene.page.height);
+  context.save();
+  context.setLineDash([2 * line, 2 * line]);
+  context.strokeStyle = BOX_OUTLINE_COLOUR;
+  context.lineWidth = line;
+  context.strokeRect(rect.x + line / 2, rect.y + line / 2, rect.w - line, rect.h - line);
+  context.restore();
 }
 
 /**

@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { cardOffset, centredScrollLeft, stripWidth, visibleCards } from './strip-window';
+import {
+  cardOffset,
+  centredScrollLeft,
+  scrollLeftShowing,
+  stripWidth,
+  visibleCards,
+} from './strip-window';
 
 describe('tray strip window', () => {
   it('draws the cards in view and six either side, never beyond the list', () => {
@@ -28,5 +34,13 @@ describe('tray strip window', () => {
     expect(centredScrollLeft(50, 880, 500)).toBe(cardOffset(50) + 50 - 440);
     expect(centredScrollLeft(1, 880, 500)).toBe(0);
     expect(centredScrollLeft(499, 880, 500)).toBe(stripWidth(500) - 880);
+  });
+
+  it('scrolls a card wholly into view by the shortest way, with its padding', () => {
+    // Card 10 spans 1114 to 1214.
+    expect(scrollLeftShowing(10, 0, 700)).toBe(1214 + 14 - 700);
+    expect(scrollLeftShowing(10, 2000, 700)).toBe(1100);
+    expect(scrollLeftShowing(10, 900, 700)).toBe(900);
+    expect(scrollLeftShowing(0, 500, 700)).toBe(0);
   });
 });

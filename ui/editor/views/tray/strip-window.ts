@@ -34,3 +34,16 @@ export function centredScrollLeft(index: number, viewportWidth: number, count: n
   const wanted = cardOffset(index) + CARD_SIZE / 2 - viewportWidth / 2;
   return Math.max(0, Math.min(wanted, stripWidth(count) - viewportWidth));
 }
+
+/** The scroll position nearest to `scrollLeft` at which card `index` is wholly in view. */
+export function scrollLeftShowing(
+  index: number,
+  scrollLeft: number,
+  viewportWidth: number,
+): number {
+  const left = cardOffset(index) - STRIP_PADDING;
+  const right = cardOffset(index) + CARD_SIZE + STRIP_PADDING;
+  if (left < scrollLeft) return left;
+  if (right > scrollLeft + viewportWidth) return right - viewportWidth;
+  return scrollLeft;
+}

@@ -1,7 +1,15 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
-import { cardTooltip, faceBadgeTooltip, selectedPhotoId, selectPhoto } from './tray-cards';
+import {
+  cardTooltip,
+  faceBadgeTooltip,
+  selectedPhotoId,
+  selectPhoto,
+  starPhoto,
+} from './tray-cards';
+
+vi.mock('../../services/arrange-driver', () => ({ rearrange: vi.fn() }));
 
 const photo = (name: string) =>
   docPhotoFrom({ path: `/p/${name}`, name, width: 4000, height: 3000, thumb: '', faces: [] }, name);
@@ -34,5 +42,20 @@ describe('tray cards', () => {
     doc.layout.assignment = ['', 'b'];
     ui.selectedSlot = 0;
     expect(selectedPhotoId()).toBeNull();
+  });
+
+  it('star a photo to the front and into the centre, leaving nothing selected', () => {
+    doc.photos.push(photo('a'), photo('b'), photo('c'));
+    doc.layout.assignment = ['a', 'b', 'c'];
+    ui.selectedSlot = 1;
+    starPhoto('c');
+    expect(doc.photos.map((p) => p.id)).toEqual(['c', 'a', 'b']);
+    expect(doc.centerpiece).toEqual({ kind: 'photo', id: 'c' });
+    expect(ui.selectedSlot).toBeNull();
+    // Starred again, it leaves the centre and the selection alone.
+    ui.selectedSlot = 1;
+    starPhoto('c');
+    expect(doc.centerpiece).toBeNull();
+    expect(ui.selectedSlot).toBe(1);
   });
 });

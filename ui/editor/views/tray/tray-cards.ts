@@ -1,4 +1,5 @@
 // What the tray shows for each photo and what its clicks do to the selection.
+import { toggleCenterpiecePhoto } from '../../document/centrepiece-operations';
 import { doc, ui } from '../../document/store';
 import type { DocPhoto } from '../../document/types';
 
@@ -31,4 +32,14 @@ export function selectPhoto(id: string): void {
 
 export function isCenterpiecePhoto(id: string): boolean {
   return doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id;
+}
+
+/**
+ * The card's star. The new arrangement it starts puts another photo in the selected cell, and the
+ * strip, following that photo, would carry the starred one out of view: a photo starred into the
+ * centre leaves nothing selected.
+ */
+export function starPhoto(id: string): void {
+  toggleCenterpiecePhoto(id);
+  if (isCenterpiecePhoto(id)) ui.selectedSlot = null;
 }

@@ -1,0 +1,20 @@
+// The toolbar's "Export…": the export's outcome goes to the banner, and a written file is
+// confirmed by name, since nothing else on screen changes when an export ends.
+import { showMessages, showSaved } from '../../document/banner';
+import { ui } from '../../document/store';
+import { fileName } from '../../document/file-name';
+import { exportPage } from './export-page';
+
+/** Refused without a word while any progress shows, so the banner keeps what it says. */
+export async function exportToFile(): Promise<void> {
+  if (ui.progress) return;
+  let written: string | null = null;
+  const message = await exportPage((path) => (written = path));
+  showMessages(message === null ? [] : [message]);
+  if (written !== null) showSaved(written);
+}
+
+/** The confirmation of a written file. */
+export function savedText(path: string): string {
+  return `Saved ${fileName(path)}`;
+}
