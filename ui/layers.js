@@ -5,7 +5,7 @@
 // engine and the bridge sit below the editor and never import it.
 import path from 'node:path';
 
-export const EDITOR_LAYERS = [
+const EDITOR_LAYERS = [
   { root: 'document', folders: ['document'] },
   {
     root: 'services',
