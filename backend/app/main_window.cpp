@@ -5,6 +5,15 @@
 #include "dialogs.h"
 
 namespace tavolux::gtk {
+namespace {
+
+// The desktop (task bar, window switcher) shows the page's title, which marks unsaved work.
+void follow_page_title(WebKitWebView* view, GParamSpec*, gpointer window) {
+  const char* title = webkit_web_view_get_title(view);
+  gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : kWindowTitle);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(AppContext& context, GtkApplication* app)
     : context_(context),
@@ -85,6 +94,7 @@ void MainWindow::open() {
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(follow_page_title), window_);
   follow_system_theme();
 
   webkit_web_view_load_uri(view_, kPageUrl);
