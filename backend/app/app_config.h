@@ -11,6 +11,8 @@ inline constexpr int kWindowWidth = 1440;
 inline constexpr int kWindowHeight = 940;
 inline constexpr int kWindowMinWidth = 1000;
 inline constexpr int kWindowMinHeight = 720;
+// The editor's background, shown from the window's first frame until the page draws.
+inline constexpr const char* kWindowBackground = "#1b1d21";
 
 // The page is served from the program's own URL scheme.
 inline constexpr const char* kScheme = "tavolux";

@@ -1,10 +1,35 @@
 #include "main_window.h"
 
+#include <string>
+
 #include "app_config.h"
 #include "automation.h"
 #include "dialogs.h"
 
 namespace tavolux::gtk {
+namespace {
+
+// The desktop (task bar, window switcher) shows the page's title, which marks unsaved work.
+void follow_page_title(WebKitWebView* view, GParamSpec*, gpointer window) {
+  const char* title = webkit_web_view_get_title(view);
+  gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : kWindowTitle);
+}
+
+// The web view's own background (light grey) would show until the page draws, and the window's
+// around it while the view is laid out: both take the editor's background instead.
+void paint_dark_until_the_page_draws(GtkWidget* window, WebKitWebView* view) {
+  GdkRGBA background;
+  gdk_rgba_parse(&background, kWindowBackground);
+  webkit_web_view_set_background_color(view, &background);
+  GtkCssProvider* css = gtk_css_provider_new();
+  std::string rule = std::string("window { background-color: ") + kWindowBackground + "; }";
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(AppContext& context, GtkApplication* app)
     : context_(context),
@@ -76,6 +101,7 @@ void MainWindow::open() {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window, TRUE);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  paint_dark_until_the_page_draws(window_, view_);
 
   context_.events.attach(view_);
   drops_.attach(view_);
@@ -85,6 +111,7 @@ void MainWindow::open() {
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(follow_page_title), window_);
   follow_system_theme();
 
   webkit_web_view_load_uri(view_, kPageUrl);

@@ -115,11 +115,11 @@ export class App {
     return join(this.dataDir, `recovery-${program}.json`);
   }
 
-  /** The X window id of the main window. */
+  /** The X window id of the main window, whose title may carry the unsaved mark. */
   async windowId() {
     const { stdout } = await execFile(
       'xdotool',
-      ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`],
+      ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}`],
       { env: this.env, timeout: 10000 },
     );
     return stdout.trim().split('\n')[0];
