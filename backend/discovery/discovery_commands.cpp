@@ -4,10 +4,12 @@
 
 namespace tavolux {
 
+// Walks of folders and status checks take as long as the file system makes them, so they run in
+// the background and the window keeps answering meanwhile.
 std::vector<CommandRow> discovery_rows() {
   return {
       {.name = "expand_image_paths",
-       .mode = CommandMode::inline_call,
+       .mode = CommandMode::background,
        .arguments = {{"paths", "string[]"}},
        .parse = [](const Arguments& args) -> CommandJob {
          return [paths = args.strings("paths")](CommandContext&) {
@@ -15,7 +17,7 @@ std::vector<CommandRow> discovery_rows() {
          };
        }},
       {.name = "find_named_files",
-       .mode = CommandMode::inline_call,
+       .mode = CommandMode::background,
        .arguments = {{"folder", "string"}, {"names", "string[]"}},
        .parse = [](const Arguments& args) -> CommandJob {
          return [folder = args.string("folder"), names = args.strings("names")](CommandContext&) {
@@ -23,7 +25,7 @@ std::vector<CommandRow> discovery_rows() {
          };
        }},
       {.name = "missing_paths",
-       .mode = CommandMode::inline_call,
+       .mode = CommandMode::background,
        .arguments = {{"paths", "string[]"}},
        .parse = [](const Arguments& args) -> CommandJob {
          return [paths = args.strings("paths")](CommandContext&) {

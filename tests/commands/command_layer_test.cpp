@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -306,6 +308,43 @@ TEST(WindowServices, AnswerOnceNowOrLater) {
   later(Reply::value("answered"));
   ASSERT_EQ(replies.size(), 3u);
   EXPECT_EQ(replies[2].json(), "answered");
+}
+
+// Background calls of one queue run one at a time, in call order; other calls do not wait for them.
+TEST(CommandQueues, CallsOfOneQueueWaitOnlyForEachOther) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex lock;
+  std::vector<std::string> finished;
+  const std::vector<CommandRow> rows = {
+      {.name = "work",
+       .mode = CommandMode::background,
+       .arguments = {{"queue", "string"}, {"tag", "string"}},
+       .parse = [&](const Arguments& a) -> CommandJob {
+         return [&, tag = a.string("tag")](CommandContext&) {
+           if (tag == "first") released.wait();
+           std::lock_guard guard(lock);
+           finished.push_back(tag);
+           return Reply::value(tag);
+         };
+       },
+       .queue = [](const Arguments& a) { return a.string("queue"); }},
+  };
+  NoEvents events;
+  CommandLayer layer(rows, CommandContext{events, no_data_dir});
+  std::promise<void> second_done;
+  layer.call("work", {{"queue", "a"}, {"tag", "first"}}, [](const Reply&) {});
+  layer.call("work", {{"queue", "a"}, {"tag", "second"}},
+             [&](const Reply&) { second_done.set_value(); });
+  EXPECT_EQ(layer.call_and_wait("work", {{"queue", "b"}, {"tag", "other"}}).json(), "other");
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(finished, std::vector<std::string>{"other"});
+  }
+  release.set_value();
+  second_done.get_future().get();
+  std::lock_guard guard(lock);
+  EXPECT_EQ(finished, (std::vector<std::string>{"other", "first", "second"}));
 }
 
 TEST(CommandDescription, ListsModesRepliesArgumentsAndEvents) {
