@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json args = Json::parse(data + 1, data + size, nullptr, false);
   if (args.is_discarded()) return 0;
   try {
-    row.parse(Arguments(row.name, args));
+    row.parse(Arguments(row.name, args, &row.arguments));
   } catch (const ArgumentError&) {
   }
   return 0;

@@ -24,8 +24,7 @@ inline constexpr const char* kCommandPathPrefix = "/__command/";
 inline constexpr const char* kPageResourcePrefix = "/io/github/tavolux/Tavolux/page";
 inline constexpr const char* kIconResource = "/io/github/tavolux/Tavolux/icon.png";
 
-// Names of the page's message handlers: backend commands, and the shell's own services.
+// Name of the page's message handler for commands, the window's own services among them.
 inline constexpr const char* kCommandHandler = "tavolux";
-inline constexpr const char* kShellHandler = "tavoluxShell";
 
 }  // namespace tavolux::gtk

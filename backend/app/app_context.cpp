@@ -9,7 +9,10 @@
 
 #include "app/command_table.h"
 #include "app_config.h"
+#include "base/image_format.h"
 #include "fatal.h"
+#include "render/export_spec.h"
+#include "shell_services.h"
 
 namespace tavolux::gtk {
 
@@ -48,10 +51,31 @@ std::unique_ptr<AppContext> assemble() {
   auto context = std::make_unique<AppContext>();
   context->icon_png = lookup_resource(kIconResource);
   g_bytes_unref(lookup_resource(std::string(kPageResourcePrefix) + "/index.html"));
-  context->commands =
-      std::make_unique<CommandLayer>(all_commands(), CommandContext{context->events, app_data_dir});
+  auto rows = program_commands(context->window);
+  context->events.declare(program_contract(rows)["events"]);
+  context->commands = std::make_unique<CommandLayer>(std::move(rows),
+                                                     CommandContext{context->events, app_data_dir});
   return context;
 }
+
+}  // namespace
+
+std::vector<CommandRow> program_commands(MainWindow* const& window) {
+  std::vector<CommandRow> rows = all_commands();
+  for (CommandRow& row : shell_service_rows(window)) rows.push_back(std::move(row));
+  return rows;
+}
+
+Json program_contract(const std::vector<CommandRow>& rows) {
+  Json table = describe_commands(rows);
+  for (const char* event : window_events()) table["events"].push_back(event);
+  table["imageExtensions"] = image_extensions();
+  table["outputLimits"] = {
+      {"maxSide", max_output_side}, {"maxArea", max_output_area}, {"maxDpi", max_output_dpi}};
+  return table;
+}
+
+namespace {
 
 struct BuildJob {
   std::unique_ptr<AppContext> context;

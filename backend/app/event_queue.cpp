@@ -2,7 +2,15 @@
 
 namespace tavolux::gtk {
 
+void EventQueue::declare(const Json& events) {
+  for (const Json& name : events) declared_.insert(name.get<std::string>());
+}
+
 void EventQueue::emit(const std::string& event, const Json& payload) {
+  if (!declared_.contains(event)) {
+    g_critical("event %s is not declared in the program's table", event.c_str());
+    return;
+  }
   std::lock_guard lock(mutex_);
   pending_.push_back(Json{{"event", event}, {"payload", payload}});
   if (!drain_scheduled_) {

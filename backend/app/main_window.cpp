@@ -37,10 +37,11 @@ MainWindow::MainWindow(AppContext& context, GtkApplication* app)
       commands_(*context.commands),
       scheme_(*context.commands),
       drops_(context.events),
-      shell_(*this),
       launch_files_([&events = context.events](const std::vector<std::string>& paths) {
         events.emit("open-files", paths);
-      }) {}
+      }) {
+  context_.window = this;
+}
 
 WebKitWebContext* MainWindow::create_web_context() {
   // Local storage (recent projects, last export folder) lives with the program's other files;
@@ -83,7 +84,6 @@ void MainWindow::open() {
   WebKitWebContext* web_context = create_web_context();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   commands_.attach(content);
-  shell_.attach(content);
   view_ = create_web_view(web_context, content);
   allow_automation(web_context, view_, content);
   g_object_unref(content);

@@ -8,7 +8,6 @@
 #include "command_channel.h"
 #include "drop_target.h"
 #include "launch_files.h"
-#include "shell_channel.h"
 #include "system_theme.h"
 
 namespace tavolux::gtk {
@@ -27,7 +26,7 @@ class MainWindow {
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   const std::string& system_theme() const { return theme_.current(); }
 
-  // Services for the page (ShellChannel).
+  // Services for the page (shell_services.h).
   void destroy();
   void set_close_guard(bool enabled) { close_.set_guarded(enabled); }
   void answer_close_request(bool close);
@@ -54,7 +53,6 @@ class MainWindow {
   CommandChannel commands_;
   AssetScheme scheme_;
   DropTarget drops_;
-  ShellChannel shell_;
   ClosePolicy close_;
   SystemTheme theme_;
   LaunchFiles launch_files_;

@@ -28,7 +28,7 @@ struct NamedFormat {
   ImageFormat format;
 };
 
-constexpr std::array<NamedFormat, 13> image_extensions = {{
+constexpr std::array<NamedFormat, 13> image_extensions_table = {{
     {"jpg", ImageFormat::jpeg},
     {"jpeg", ImageFormat::jpeg},
     {"jpe", ImageFormat::jpeg},
@@ -45,7 +45,7 @@ constexpr std::array<NamedFormat, 13> image_extensions = {{
 }};
 
 ImageFormat format_of_extension(std::string_view lower_extension) {
-  for (const NamedFormat& named : image_extensions) {
+  for (const NamedFormat& named : image_extensions_table) {
     if (named.extension == lower_extension) return named.format;
   }
   return ImageFormat::unknown;
@@ -80,6 +80,12 @@ ImageFormat format_from_extension(const std::string& path) {
 
 bool is_image_extension(std::string_view lower_extension) {
   return format_of_extension(lower_extension) != ImageFormat::unknown;
+}
+
+std::vector<std::string> image_extensions() {
+  std::vector<std::string> out;
+  for (const NamedFormat& named : image_extensions_table) out.emplace_back(named.extension);
+  return out;
 }
 
 }  // namespace tavolux

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavolux {
 
@@ -18,5 +19,8 @@ ImageFormat format_from_extension(const std::string& path);
 // Whether a lower-case extension (without the dot) names an image file: the files a folder
 // contributes and the ones the decoder recognises by name.
 bool is_image_extension(std::string_view lower_extension);
+
+// Every such extension, in the order of the program's table (for the dialogs' filters).
+std::vector<std::string> image_extensions();
 
 }  // namespace tavolux

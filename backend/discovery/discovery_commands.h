@@ -1,12 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "commands/command.h"
 
 namespace tavolux {
 
-// Argument readers of the discovery commands; each returns the walk to run.
-CommandJob parse_expand_image_paths(const Arguments& args);
-CommandJob parse_find_named_files(const Arguments& args);
-CommandJob parse_missing_paths(const Arguments& args);
+// The rows of the discovery commands: `expand_image_paths`, `find_named_files` and
+// `missing_paths`.
+std::vector<CommandRow> discovery_rows();
 
 }  // namespace tavolux

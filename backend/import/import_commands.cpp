@@ -4,14 +4,17 @@ namespace tavolux {
 
 CommandRow load_images_command(DetectorMaker make_detector) {
   if (!make_detector) make_detector = [] { return tavolux::make_detector(); };
-  return {"load_images", CommandMode::background,
-          [make_detector](const Arguments& args) -> CommandJob {
+  return {.name = "load_images",
+          .mode = CommandMode::background,
+          .arguments = {{"paths", "string[]"}},
+          .parse = [make_detector](const Arguments& args) -> CommandJob {
             return [make_detector, paths = args.strings("paths")](CommandContext& context) {
               return Reply::value(
                   to_json(load_images(paths, context.events, make_detector, &working_copies())));
             };
           },
-          "import failed: "};
+          .failure_prefix = "import failed: ",
+          .events = {"import-progress"}};
 }
 
 }  // namespace tavolux

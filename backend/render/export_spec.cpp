@@ -111,13 +111,14 @@ ExportSpec read_export_spec(const Arguments& args, const char* key) {
 
 std::string validate_export_spec(const ExportSpec& spec) {
   if (spec.width == 0 || spec.height == 0) return "output size must be greater than zero";
-  if (spec.width > 30000 || spec.height > 30000 ||
-      std::uint64_t{spec.width} * spec.height > 100000000) {
+  if (spec.width > max_output_side || spec.height > max_output_side ||
+      std::uint64_t{spec.width} * spec.height > max_output_area) {
     return "output is too large (" + std::to_string(spec.width) + " x " +
-           std::to_string(spec.height) + "px); keep it under 30000px per side and 100 MP";
+           std::to_string(spec.height) + "px); keep it under " + std::to_string(max_output_side) +
+           "px per side and " + std::to_string(max_output_area / 1000000) + " MP";
   }
-  if (!std::isfinite(spec.dpi) || spec.dpi <= 0 || spec.dpi > 1200) {
-    return "DPI must be between 1 and 1200";
+  if (!std::isfinite(spec.dpi) || spec.dpi <= 0 || spec.dpi > max_output_dpi) {
+    return "DPI must be between 1 and " + std::to_string(static_cast<int>(max_output_dpi));
   }
   return {};
 }

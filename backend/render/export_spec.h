@@ -38,6 +38,12 @@ struct Rgb8 {
 // throws the command layer's ArgumentError, so nothing is drawn.
 ExportSpec read_export_spec(const Arguments& args, const char* key);
 
+// The largest output drawn: pixels per side, pixels in all, dots per inch. The page applies the
+// same limits (the program's printed table hands them to it).
+inline constexpr std::uint32_t max_output_side = 30000;
+inline constexpr std::uint64_t max_output_area = 100000000;
+inline constexpr double max_output_dpi = 1200;
+
 // Checks the page size, the pixel budget and the DPI. Returns an empty string when they are
 // acceptable, else the message to show.
 std::string validate_export_spec(const ExportSpec& spec);

@@ -10,8 +10,10 @@
 namespace tavolux {
 
 CommandRow preview_collage_row() {
-  return {"preview_collage", CommandMode::background,
-          [](const Arguments& args) -> CommandJob {
+  return {.name = "preview_collage",
+          .mode = CommandMode::background,
+          .arguments = {{"spec", "ExportSpec"}},
+          .parse = [](const Arguments& args) -> CommandJob {
             auto spec = std::make_shared<const ExportSpec>(read_export_spec(args, "spec"));
             return [spec](CommandContext&) {
               auto turn = render_turns().wait_for_preview();
@@ -24,12 +26,18 @@ CommandRow preview_collage_row() {
               return Reply::bytes(std::move(png.bytes()));
             };
           },
-          "preview task: "};
+          .failure_prefix = "preview task: ",
+          .reply = ReplyForm::bytes};
 }
 
 CommandRow export_collage_row() {
-  return {"export_collage", CommandMode::background,
-          [](const Arguments& args) -> CommandJob {
+  return {.name = "export_collage",
+          .mode = CommandMode::background,
+          .arguments = {{"spec", "ExportSpec"},
+                        {"path", "string"},
+                        {"format", "string"},
+                        {"quality", "u8"}},
+          .parse = [](const Arguments& args) -> CommandJob {
             auto spec = std::make_shared<const ExportSpec>(read_export_spec(args, "spec"));
             std::string path = args.string("path");
             std::string format = args.string("format");
@@ -44,7 +52,8 @@ CommandRow export_collage_row() {
               return Reply::value(Json(page.cell_errors));
             };
           },
-          "export task: "};
+          .failure_prefix = "export task: ",
+          .events = {"export-progress"}};
 }
 
 }  // namespace tavolux

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "commands/command.h"
 
 namespace tavolux {
 
-// Argument readers of the project-file and recovery-file commands.
-CommandJob parse_read_text(const Arguments& args);
-CommandJob parse_save_text(const Arguments& args);
-CommandJob parse_write_autosave(const Arguments& args);
-CommandJob parse_read_autosave(const Arguments& args);
-CommandJob parse_clear_autosave(const Arguments& args);
+// The rows of the project-file and recovery-file commands: `read_text`, `save_text`,
+// `write_autosave`, `read_autosave` and `clear_autosave`.
+std::vector<CommandRow> storage_rows();
 
 }  // namespace tavolux

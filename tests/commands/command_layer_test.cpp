@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -18,8 +20,11 @@ using test::NoEvents;
 // A small table exercising every argument type and both modes.
 std::vector<CommandRow> test_rows(std::atomic<int>& runs) {
   return {
-      {"typed", CommandMode::inline_call,
-       [&runs](const Arguments& a) -> CommandJob {
+      {.name = "typed",
+       .mode = CommandMode::inline_call,
+       .arguments =
+           {{"s", "string"}, {"list", "string[]"}, {"q", "u8"}, {"n", "u32"}, {"big", "u64"}},
+       .parse = [&runs](const Arguments& a) -> CommandJob {
          Json out = {{"s", a.string("s")},
                      {"list", a.strings("list")},
                      {"q", a.u8("q")},
@@ -30,18 +35,20 @@ std::vector<CommandRow> test_rows(std::atomic<int>& runs) {
            return Reply::value(out);
          };
        }},
-      {"slow", CommandMode::background,
-       [](const Arguments&) -> CommandJob {
+      {.name = "slow",
+       .mode = CommandMode::background,
+       .parse = [](const Arguments&) -> CommandJob {
          return [](CommandContext&) {
            return Reply::value(Json(std::hash<std::thread::id>{}(std::this_thread::get_id())));
          };
        },
-       "slow task: "},
-      {"explodes", CommandMode::background,
-       [](const Arguments&) -> CommandJob {
+       .failure_prefix = "slow task: "},
+      {.name = "explodes",
+       .mode = CommandMode::background,
+       .parse = [](const Arguments&) -> CommandJob {
          return [](CommandContext&) -> Reply { throw std::runtime_error("boom"); };
        },
-       "explode task: "},
+       .failure_prefix = "explode task: "},
   };
 }
 
@@ -129,20 +136,33 @@ TEST_F(CommandLayerTest, AnswersAFailedWorkerWithTheCommandsPrefix) {
 TEST(CommandFailures, EveryCallGetsExactlyOneErrorReply) {
   auto rows = [] {
     return std::vector<CommandRow>{
-        {"inline_throws", CommandMode::inline_call,
-         [](const Arguments&) -> CommandJob {
+        {.name = "inline_throws",
+         .mode = CommandMode::inline_call,
+         .parse = [](const Arguments&) -> CommandJob {
            return [](CommandContext&) -> Reply { throw std::runtime_error("disk on fire"); };
          },
-         "inline task: "},
-        {"inline_throws_anything", CommandMode::inline_call,
-         [](const Arguments&) -> CommandJob { return [](CommandContext&) -> Reply { throw 42; }; }},
-        {"parse_throws", CommandMode::inline_call,
-         [](const Arguments&) -> CommandJob { throw std::length_error("too long"); }, "parse: "},
-        {"background", CommandMode::background,
-         [](const Arguments&) -> CommandJob {
+         .failure_prefix = "inline task: "},
+        {.name = "inline_throws_anything",
+         .mode = CommandMode::inline_call,
+         .parse = [](const Arguments&) -> CommandJob {
+           return [](CommandContext&) -> Reply { throw 42; };
+         }},
+        {.name = "parse_throws",
+         .mode = CommandMode::inline_call,
+         .parse = [](const Arguments&) -> CommandJob { throw std::length_error("too long"); },
+         .failure_prefix = "parse: "},
+        {.name = "window_throws",
+         .mode = CommandMode::window,
+         .parse_for_window = [](const Arguments&) -> WindowJob {
+           return [](const ReplySink&) { throw std::runtime_error("no dialog"); };
+         },
+         .failure_prefix = "window: "},
+        {.name = "background",
+         .mode = CommandMode::background,
+         .parse = [](const Arguments&) -> CommandJob {
            return [](CommandContext&) { return Reply::value(1); };
          },
-         "background task: "},
+         .failure_prefix = "background task: "},
     };
   };
   auto no_threads = [](const std::function<void()>&) -> std::thread {
@@ -157,6 +177,7 @@ TEST(CommandFailures, EveryCallGetsExactlyOneErrorReply) {
       {"inline_throws", true, "inline task: disk on fire"},
       {"inline_throws_anything", true, "unknown failure"},
       {"parse_throws", true, "parse: too long"},
+      {"window_throws", true, "window: no dialog"},
       {"background", false, "background task: no worker could be started: "},
   };
   NoEvents events;
@@ -171,6 +192,186 @@ TEST(CommandFailures, EveryCallGetsExactlyOneErrorReply) {
     EXPECT_EQ(replies[0].error_message().rfind(c.message, 0), 0u)
         << c.command << ": " << replies[0].error_message();
   }
+}
+
+// A row that reads what it does not declare, or answers in another form than it declares, is a
+// programming error that its first call reports, so the printed table cannot drift from the code.
+TEST(CommandDeclarations, ReadingOrAnsweringAgainstTheRowIsAnError) {
+  const std::vector<CommandRow> rows = {
+      {.name = "reads_undeclared",
+       .mode = CommandMode::inline_call,
+       .arguments = {{"path", "string"}},
+       .parse = [](const Arguments& a) -> CommandJob {
+         return [name = a.string("name")](CommandContext&) { return Reply::value(name); };
+       }},
+      {.name = "reads_as_other_type",
+       .mode = CommandMode::inline_call,
+       .arguments = {{"paths", "string"}},
+       .parse = [](const Arguments& a) -> CommandJob {
+         return [paths = a.strings("paths")](CommandContext&) { return Reply::value(paths); };
+       }},
+      {.name = "reads_optional_as_required",
+       .mode = CommandMode::inline_call,
+       .arguments = {{"title", "string", true}},
+       .parse = [](const Arguments& a) -> CommandJob {
+         return [title = a.string("title")](CommandContext&) { return Reply::value(title); };
+       }},
+      {.name = "bytes_for_json",
+       .mode = CommandMode::background,
+       .parse = [](const Arguments&) -> CommandJob {
+         return [](CommandContext&) { return Reply::bytes({1, 2}); };
+       }},
+      {.name = "json_for_bytes",
+       .mode = CommandMode::inline_call,
+       .parse = [](const Arguments&) -> CommandJob {
+         return [](CommandContext&) { return Reply::value(1); };
+       },
+       .reply = ReplyForm::bytes},
+  };
+  NoEvents events;
+  CommandLayer layer(rows, CommandContext{events, no_data_dir});
+  const Json args = {{"path", "p"}, {"name", "n"}, {"paths", Json::array()}, {"title", "t"}};
+  for (const CommandRow& row : rows) {
+    Reply r = layer.call_and_wait(row.name, args);
+    ASSERT_TRUE(r.is_error()) << row.name;
+    EXPECT_NE(r.error_message().find(row.name), std::string::npos) << r.error_message();
+    EXPECT_NE(r.error_message().find("declare"), std::string::npos) << r.error_message();
+  }
+}
+
+TEST(CommandDeclarations, OptionalArgumentsMayBeLeftOutOrNullButNotMistyped) {
+  const std::vector<CommandRow> rows = {
+      {.name = "options",
+       .mode = CommandMode::inline_call,
+       .arguments = {{"title", "string", true}, {"multiple", "boolean", true}},
+       .parse = [](const Arguments& a) -> CommandJob {
+         return [title = a.string_or("title", "Open"),
+                 multiple = a.boolean_or("multiple", false)](CommandContext&) {
+           return Reply::value({{"title", title}, {"multiple", multiple}});
+         };
+       }},
+  };
+  NoEvents events;
+  CommandLayer layer(rows, CommandContext{events, no_data_dir});
+  struct Case {
+    Json args;
+    Json result;  // null: rejected
+  };
+  const Case cases[] = {
+      {Json::object(), {{"title", "Open"}, {"multiple", false}}},
+      {{{"title", nullptr}, {"multiple", nullptr}}, {{"title", "Open"}, {"multiple", false}}},
+      {{{"title", "Pick"}, {"multiple", true}}, {{"title", "Pick"}, {"multiple", true}}},
+      {{{"title", 3}}, nullptr},
+      {{{"multiple", "yes"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Reply r = layer.call_and_wait("options", c.args);
+    if (c.result.is_null()) {
+      ASSERT_TRUE(r.is_error()) << c.args.dump();
+      EXPECT_EQ(r.error_message().find("invalid args `"), 0u) << r.error_message();
+    } else {
+      ASSERT_FALSE(r.is_error()) << c.args.dump() << ": " << r.error_message();
+      EXPECT_EQ(r.json(), c.result) << c.args.dump();
+    }
+  }
+}
+
+// A window service answers on the caller's thread, now or once something else has answered.
+TEST(WindowServices, AnswerOnceNowOrLater) {
+  ReplySink later;
+  const std::vector<CommandRow> rows = {
+      {.name = "now",
+       .mode = CommandMode::window,
+       .arguments = {{"x", "u32"}},
+       .parse_for_window = [](const Arguments& a) -> WindowJob {
+         return [x = a.u32("x")](const ReplySink& reply) { reply(Reply::value(x + 1)); };
+       }},
+      {.name = "later",
+       .mode = CommandMode::window,
+       .parse_for_window = [&later](const Arguments&) -> WindowJob {
+         return [&later](const ReplySink& reply) { later = reply; };
+       }},
+  };
+  NoEvents events;
+  CommandLayer layer(rows, CommandContext{events, no_data_dir});
+  std::vector<Reply> replies;
+  auto keep = [&](Reply r) { replies.push_back(std::move(r)); };
+  layer.call("now", {{"x", 1}}, keep);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].json(), 2);
+  layer.call("now", {{"x", "one"}}, keep);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_TRUE(replies[1].is_error());
+  layer.call("later", Json::object(), keep);
+  EXPECT_EQ(replies.size(), 2u);
+  ASSERT_TRUE(later);
+  later(Reply::value("answered"));
+  ASSERT_EQ(replies.size(), 3u);
+  EXPECT_EQ(replies[2].json(), "answered");
+}
+
+// Background calls of one queue run one at a time, in call order; other calls do not wait for them.
+TEST(CommandQueues, CallsOfOneQueueWaitOnlyForEachOther) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex lock;
+  std::vector<std::string> finished;
+  const std::vector<CommandRow> rows = {
+      {.name = "work",
+       .mode = CommandMode::background,
+       .arguments = {{"queue", "string"}, {"tag", "string"}},
+       .parse = [&](const Arguments& a) -> CommandJob {
+         return [&, tag = a.string("tag")](CommandContext&) {
+           if (tag == "first") released.wait();
+           std::lock_guard guard(lock);
+           finished.push_back(tag);
+           return Reply::value(tag);
+         };
+       },
+       .queue = [](const Arguments& a) { return a.string("queue"); }},
+  };
+  NoEvents events;
+  CommandLayer layer(rows, CommandContext{events, no_data_dir});
+  std::promise<void> second_done;
+  layer.call("work", {{"queue", "a"}, {"tag", "first"}}, [](const Reply&) {});
+  layer.call("work", {{"queue", "a"}, {"tag", "second"}},
+             [&](const Reply&) { second_done.set_value(); });
+  EXPECT_EQ(layer.call_and_wait("work", {{"queue", "b"}, {"tag", "other"}}).json(), "other");
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(finished, std::vector<std::string>{"other"});
+  }
+  release.set_value();
+  second_done.get_future().get();
+  std::lock_guard guard(lock);
+  EXPECT_EQ(finished, (std::vector<std::string>{"other", "first", "second"}));
+}
+
+TEST(CommandDescription, ListsModesRepliesArgumentsAndEvents) {
+  const std::vector<CommandRow> rows = {
+      {.name = "load",
+       .mode = CommandMode::background,
+       .arguments = {{"paths", "string[]"}},
+       .events = {"load-progress"}},
+      {.name = "picture", .mode = CommandMode::background, .reply = ReplyForm::bytes},
+      {.name = "version", .mode = CommandMode::inline_call},
+      {.name = "ask",
+       .mode = CommandMode::window,
+       .arguments = {{"text", "string"}, {"title", "string", true}},
+       .events = {"asked", "load-progress"}},
+  };
+  EXPECT_EQ(describe_commands(rows), Json::parse(R"({
+    "commands": [
+      {"name": "load", "mode": "background", "reply": "json",
+       "args": [{"name": "paths", "type": "string[]", "optional": false}]},
+      {"name": "picture", "mode": "background", "reply": "bytes", "args": []},
+      {"name": "version", "mode": "inline", "reply": "json", "args": []},
+      {"name": "ask", "mode": "window", "reply": "json",
+       "args": [{"name": "text", "type": "string", "optional": false},
+                {"name": "title", "type": "string", "optional": true}]}
+    ],
+    "events": ["asked", "load-progress"]
+  })"));
 }
 
 }  // namespace

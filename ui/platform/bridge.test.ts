@@ -19,9 +19,7 @@ function fakeNative(replies: (posted: Posted) => unknown) {
       return replies(entry);
     }),
   });
-  window.webkit = {
-    messageHandlers: { tavolux: handler('tavolux'), tavoluxShell: handler('tavoluxShell') },
-  };
+  window.webkit = { messageHandlers: { tavolux: handler('tavolux') } };
   return posted;
 }
 
@@ -165,8 +163,8 @@ describe('events', () => {
 });
 
 describe('close requests', () => {
-  const shellCalls = (posted: Posted[]) =>
-    posted.filter((p) => p.handler === 'tavoluxShell').map((p) => p.message);
+  const guardCalls = (posted: Posted[]) =>
+    posted.map((p) => p.message).filter((m) => String(m.command).startsWith('close_'));
 
   it('turns the guard on with the first handler and off after the last', async () => {
     const posted = fakeNative(() => 'null');
@@ -174,10 +172,10 @@ describe('close requests', () => {
     const second = await bridge.onCloseRequested(() => undefined);
     first();
     second();
-    await vi.waitFor(() => expect(shellCalls(posted)).toHaveLength(2));
-    expect(shellCalls(posted)).toEqual([
-      { channel: 'close_guard', args: { enabled: true } },
-      { channel: 'close_guard', args: { enabled: false } },
+    await vi.waitFor(() => expect(guardCalls(posted)).toHaveLength(2));
+    expect(guardCalls(posted)).toEqual([
+      { command: 'close_guard', args: { enabled: true } },
+      { command: 'close_guard', args: { enabled: false } },
     ]);
   });
 
@@ -193,20 +191,20 @@ describe('close requests', () => {
       finished = true;
     });
     emit('close-requested');
-    await vi.waitFor(() => expect(shellCalls(posted)).toHaveLength(2));
+    await vi.waitFor(() => expect(guardCalls(posted)).toHaveLength(2));
     expect(finished).toBe(true);
-    expect(shellCalls(posted)[1]).toEqual({ channel: 'close_answer', args: { close } });
+    expect(guardCalls(posted)[1]).toEqual({ command: 'close_answer', args: { close } });
   });
 
   it('rejects and keeps no handler when the program refuses the guard', async () => {
     const posted = fakeNative(() => Promise.reject(new Error('no window')));
     await expect(bridge.onCloseRequested(() => undefined)).rejects.toBe('no window');
     await expect(bridge.onCloseRequested(() => undefined)).rejects.toBe('no window');
-    expect(shellCalls(posted)).toHaveLength(2);
+    expect(guardCalls(posted)).toHaveLength(2);
   });
 });
 
-describe('dialogs and shell services', () => {
+describe("dialogs and the window's services", () => {
   it.each([
     ['one file', { multiple: false }, ['/a.tvq'], '/a.tvq'],
     ['several files', { multiple: true }, ['/a.jpg', '/b.jpg'], ['/a.jpg', '/b.jpg']],
@@ -214,7 +212,7 @@ describe('dialogs and shell services', () => {
   ])('open dialog returns %s', async (_, options, reply, expected) => {
     const posted = fakeNative(() => JSON.stringify(reply));
     await expect(bridge.openDialog(options)).resolves.toEqual(expected);
-    expect(posted[0].message).toEqual({ channel: 'dialog_open', args: options });
+    expect(posted[0].message).toEqual({ command: 'dialog_open', args: options });
   });
 
   it.each([
@@ -227,7 +225,7 @@ describe('dialogs and shell services', () => {
       const posted = fakeNative(() => 'true');
       await bridge[name]('Close anyway?');
       expect(posted[0].message).toEqual({
-        channel: 'dialog_message',
+        command: 'dialog_message',
         args: { text: 'Close anyway?', buttons, title: 'Tavolux', kind: 'info' },
       });
     },
@@ -239,7 +237,7 @@ describe('dialogs and shell services', () => {
       'show in folder: no file manager',
     );
     expect(posted[0].message).toEqual({
-      channel: 'show_in_folder',
+      command: 'show_in_folder',
       args: { path: '/home/ana/out.png' },
     });
   });

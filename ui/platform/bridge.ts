@@ -1,19 +1,23 @@
 // The page's only way to the native program: backend commands, events, dialogs and the window.
 //
-// Commands travel as JSON text through the web view's message handler "tavolux"; the reply is JSON
-// text too, so numbers and key order arrive exactly as the backend wrote them. Commands that answer
-// with raw bytes cannot use that channel and are posted to the program's own URL scheme instead.
-// Shell services (dialogs, window, version, theme) use the message handler "tavoluxShell".
-// Events arrive in batches through `window.__tavoluxReceive`, which the program calls.
+// Commands, the window's own services (dialogs, version, theme, closing) among them, travel as JSON
+// text through the web view's message handler "tavolux"; the reply is JSON text too, so numbers and
+// key order arrive exactly as the program wrote them. Commands that answer with raw bytes cannot use
+// that channel and are posted to the program's own URL scheme instead. Events arrive in batches
+// through `window.__tavoluxReceive`, which the program calls.
 
 import {
   COMMAND_TABLE,
   type CommandArgs,
   type CommandName,
   type CommandResult,
+  type DialogButtons,
   type DragPosition,
   type EventName,
   type Events,
+  type MessageKind,
+  type OpenDialogOptions,
+  type SaveDialogOptions,
   type SystemTheme,
 } from './contract';
 
@@ -46,8 +50,8 @@ function messageOf(error: unknown): string {
   return String(error);
 }
 
-async function post(handlerName: string, message: object): Promise<unknown> {
-  const handler = window.webkit?.messageHandlers?.[handlerName];
+async function post(message: object): Promise<unknown> {
+  const handler = window.webkit?.messageHandlers?.tavolux;
   if (!handler) throw 'the native program is not available';
   let replyText: unknown;
   try {
@@ -100,14 +104,8 @@ export function invoke<C extends CommandName>(
   command: C,
   ...[args = {}]: ArgsParameter<C>
 ): Promise<CommandResult<C>> {
-  const reply = repliesWithBytes(command)
-    ? postForBytes(command, args)
-    : post('tavolux', { command, args });
+  const reply = repliesWithBytes(command) ? postForBytes(command, args) : post({ command, args });
   return reply as Promise<CommandResult<C>>;
-}
-
-function shell<T>(channel: string, args: object = {}): Promise<T> {
-  return post('tavoluxShell', { channel, args }) as Promise<T>;
 }
 
 // ---- Events -------------------------------------------------------------------------------------
@@ -152,32 +150,6 @@ window.__tavoluxReceive = deliver;
 
 // ---- Dialogs ------------------------------------------------------------------------------------
 
-export interface DialogFilter {
-  name: string;
-  /** Extensions without the dot, e.g. ["jpg", "png"]. */
-  extensions: string[];
-}
-
-export interface OpenDialogOptions {
-  title?: string;
-  /** Several files may be chosen; the result is then an array. */
-  multiple?: boolean;
-  /** Choose one folder instead of files. */
-  directory?: boolean;
-  filters?: DialogFilter[];
-  /** Folder, or file, the dialog starts at. */
-  defaultPath?: string;
-}
-
-export interface SaveDialogOptions {
-  title?: string;
-  filters?: DialogFilter[];
-  /** Suggested file: a full path, or just a name. */
-  defaultPath?: string;
-}
-
-export type MessageKind = 'info' | 'warning' | 'error';
-
 export interface MessageOptions {
   /** Defaults to "Tavolux". */
   title?: string;
@@ -195,20 +167,22 @@ export function openDialog(options?: OpenDialogOptions): Promise<string[] | stri
 export async function openDialog(
   options: OpenDialogOptions = {},
 ): Promise<string[] | string | null> {
-  const paths = await shell<string[] | null>('dialog_open', options);
+  const paths = await invoke('dialog_open', options);
   if (paths === null || options.multiple) return paths;
   return paths[0] ?? null;
 }
 
 /** Native save dialog. Resolves to the chosen path, or null when cancelled. */
 export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
-  return shell<string | null>('dialog_save', options);
+  return invoke('dialog_save', options);
 }
 
-type Buttons = 'ok' | 'okCancel' | 'yesNo';
-
-function messageDialog(text: string, buttons: Buttons, options: MessageOptions): Promise<boolean> {
-  return shell<boolean>('dialog_message', {
+function messageDialog(
+  text: string,
+  buttons: DialogButtons,
+  options: MessageOptions,
+): Promise<boolean> {
+  return invoke('dialog_message', {
     text,
     buttons,
     title: options.title ?? 'Tavolux',
@@ -235,7 +209,7 @@ export function confirm(text: string, options: MessageOptions = {}): Promise<boo
 
 /** The program's version, e.g. "0.1.1". */
 export function getVersion(): Promise<string> {
-  return shell<string>('app_version');
+  return invoke('app_version');
 }
 
 /**
@@ -243,12 +217,12 @@ export function getVersion(): Promise<string> {
  * once the page has started up; from then on a later start's files arrive as `open-files`.
  */
 export function launchFiles(): Promise<string[]> {
-  return shell<string[]>('launch_files');
+  return invoke('launch_files');
 }
 
 /** Opens an http, https, mailto or tel address with the desktop's default handler. */
 export async function openUrl(url: string): Promise<void> {
-  await shell('open_url', { url });
+  await invoke('open_url', { url });
 }
 
 /**
@@ -256,12 +230,12 @@ export async function openUrl(url: string): Promise<void> {
  * its folder when no file manager answers.
  */
 export async function showInFolder(path: string): Promise<void> {
-  await shell('show_in_folder', { path });
+  await invoke('show_in_folder', { path });
 }
 
 /** Closes the window, which ends the program. */
 export async function destroyWindow(): Promise<void> {
-  await shell('window_destroy');
+  await invoke('window_destroy');
 }
 
 export interface CloseRequestedEvent {
@@ -292,7 +266,7 @@ async function answerCloseRequest(): Promise<void> {
       });
     }
   }
-  await shell('close_answer', { close: !prevented });
+  await invoke('close_answer', { close: !prevented });
 }
 
 listen('close-requested', () => {
@@ -308,7 +282,7 @@ export async function onCloseRequested(handler: CloseHandler): Promise<() => voi
   closeHandlers.add(handler);
   if (closeHandlers.size === 1) {
     try {
-      await shell('close_guard', { enabled: true });
+      await invoke('close_guard', { enabled: true });
     } catch (error) {
       closeHandlers.delete(handler);
       throw error;
@@ -316,7 +290,7 @@ export async function onCloseRequested(handler: CloseHandler): Promise<() => voi
   }
   return () => {
     if (closeHandlers.delete(handler) && closeHandlers.size === 0) {
-      void shell('close_guard', { enabled: false }).catch(() => undefined);
+      void invoke('close_guard', { enabled: false }).catch(() => undefined);
     }
   };
 }
@@ -349,7 +323,7 @@ export function onDragDropEvent(handler: (event: DragDropEvent) => void): () => 
 
 /** The desktop's light or dark preference ("light" when it states none). */
 export function getSystemTheme(): Promise<SystemTheme> {
-  return shell<SystemTheme>('system_theme');
+  return invoke('system_theme');
 }
 
 /**

@@ -1,5 +1,6 @@
-// What the page and the native program say to each other: every backend command with its
-// arguments, its result and the form of its reply, and every event with its payload. The bridge
+// What the page and the native program say to each other: every command (the backend's and the
+// window's own services) with its arguments, its result, where it runs and the form of its reply,
+// every event with its payload, and the rules both sides apply. The bridge
 // is typed by these tables, so a misspelt command, a missing argument or a wrong result type is a
 // compile error on the page rather than a rejection at run time.
 import type { FaceBox } from '../arrange';
@@ -74,9 +75,52 @@ export type NamedFiles = Record<string, string>;
 
 type NoArgs = Record<never, never>;
 
+/** CSS pixels from the page's top-left corner. */
+export interface DragPosition {
+  x: number;
+  y: number;
+}
+
+export type SystemTheme = 'light' | 'dark';
+
+export interface DialogFilter {
+  name: string;
+  /** Extensions without the dot, e.g. ["jpg", "png"]. */
+  extensions: string[];
+}
+
+export interface OpenDialogOptions {
+  title?: string;
+  /** Several files may be chosen; the result is then an array. */
+  multiple?: boolean;
+  /** Choose one folder instead of files. */
+  directory?: boolean;
+  filters?: DialogFilter[];
+  /** Folder, or file, the dialog starts at. */
+  defaultPath?: string;
+}
+
+export interface SaveDialogOptions {
+  title?: string;
+  filters?: DialogFilter[];
+  /** Suggested file: a full path, or just a name. */
+  defaultPath?: string;
+}
+
+export type MessageKind = 'info' | 'warning' | 'error';
+export type DialogButtons = 'ok' | 'okCancel' | 'yesNo';
+
+export interface MessageDialogOptions {
+  text: string;
+  /** Defaults to "Tavolux". */
+  title?: string;
+  kind?: MessageKind;
+  buttons?: DialogButtons;
+}
+
 // ---- Commands -----------------------------------------------------------------------------------
 
-/** Every backend command: its named arguments and what a successful call resolves to. */
+/** Every command of the program: its named arguments and what a successful call resolves to. */
 export interface Commands {
   load_images: { args: { paths: string[] }; result: LoadOutcome };
   expand_image_paths: { args: { paths: string[] }; result: string[] };
@@ -93,45 +137,138 @@ export interface Commands {
   read_autosave: { args: NoArgs; result: string | null };
   write_autosave: { args: { contents: string }; result: null };
   clear_autosave: { args: NoArgs; result: null };
+  // The window's own services.
+  app_version: { args: NoArgs; result: string };
+  /** The files the program was started with; later ones arrive as `open-files`. */
+  launch_files: { args: NoArgs; result: string[] };
+  system_theme: { args: NoArgs; result: SystemTheme };
+  open_url: { args: { url: string }; result: null };
+  show_in_folder: { args: { path: string }; result: null };
+  close_guard: { args: { enabled: boolean }; result: null };
+  close_answer: { args: { close: boolean }; result: null };
+  window_destroy: { args: NoArgs; result: null };
+  /** The chosen paths (one for a single file or a folder), or null when cancelled. */
+  dialog_open: { args: OpenDialogOptions; result: string[] | null };
+  dialog_save: { args: SaveDialogOptions; result: string | null };
+  /** True for OK or Yes. */
+  dialog_message: { args: MessageDialogOptions; result: boolean };
 }
 
 export type CommandName = keyof Commands;
 export type CommandArgs<C extends CommandName> = Commands[C]['args'];
 export type CommandResult<C extends CommandName> = Commands[C]['result'];
 
+/**
+ * Where a command runs in the program: on the window's thread and at once (only what is pure and
+ * instant), on a background worker, or on the window's thread answering when the user has (the
+ * window's services).
+ */
+type CommandMode = 'inline' | 'background' | 'window';
 type ReplyForm = 'json' | 'bytes';
 
+/** The JSON types of arguments, by the names the program's table gives them. */
+interface WireTypes {
+  string: string;
+  'string[]': string[];
+  boolean: boolean;
+  u8: number;
+  u32: number;
+  u64: number;
+  ExportSpec: ExportSpec;
+  'DialogFilter[]': DialogFilter[];
+}
+type WireType = keyof WireTypes;
+type WireTypeOf<T> = { [N in WireType]: [T] extends [WireTypes[N]] ? N : never }[WireType];
+type OptionalKeys<T> = { [K in keyof T]-?: object extends Pick<T, K> ? K : never }[keyof T];
+/** Each argument's wire type, followed by "?" when it may be left out. */
+type ArgTypes<A> = {
+  [K in keyof A]-?: K extends OptionalKeys<A>
+    ? `${WireTypeOf<NonNullable<A[K]>>}?`
+    : WireTypeOf<A[K]>;
+};
+
 /**
- * The same commands at run time: how each successful reply travels (JSON text, or raw bytes for a
- * PNG file) and the names of its arguments.
+ * The same commands at run time, as the program's own table states them: where each runs, how its
+ * successful reply travels (JSON text, or raw bytes for a PNG file) and its arguments' types.
  */
 export const COMMAND_TABLE = {
-  load_images: { reply: 'json', args: ['paths'] },
-  expand_image_paths: { reply: 'json', args: ['paths'] },
-  find_named_files: { reply: 'json', args: ['folder', 'names'] },
-  missing_paths: { reply: 'json', args: ['paths'] },
-  preview_collage: { reply: 'bytes', args: ['spec'] },
-  export_collage: { reply: 'json', args: ['spec', 'path', 'format', 'quality'] },
-  read_text: { reply: 'json', args: ['path'] },
-  save_text: { reply: 'json', args: ['path', 'contents'] },
-  read_autosave: { reply: 'json', args: [] },
-  write_autosave: { reply: 'json', args: ['contents'] },
-  clear_autosave: { reply: 'json', args: [] },
+  load_images: { mode: 'background', reply: 'json', args: { paths: 'string[]' } },
+  expand_image_paths: { mode: 'background', reply: 'json', args: { paths: 'string[]' } },
+  find_named_files: {
+    mode: 'background',
+    reply: 'json',
+    args: { folder: 'string', names: 'string[]' },
+  },
+  missing_paths: { mode: 'background', reply: 'json', args: { paths: 'string[]' } },
+  preview_collage: { mode: 'background', reply: 'bytes', args: { spec: 'ExportSpec' } },
+  export_collage: {
+    mode: 'background',
+    reply: 'json',
+    args: { spec: 'ExportSpec', path: 'string', format: 'string', quality: 'u8' },
+  },
+  read_text: { mode: 'background', reply: 'json', args: { path: 'string' } },
+  save_text: { mode: 'background', reply: 'json', args: { path: 'string', contents: 'string' } },
+  read_autosave: { mode: 'background', reply: 'json', args: {} },
+  write_autosave: { mode: 'background', reply: 'json', args: { contents: 'string' } },
+  clear_autosave: { mode: 'background', reply: 'json', args: {} },
+  app_version: { mode: 'inline', reply: 'json', args: {} },
+  launch_files: { mode: 'window', reply: 'json', args: {} },
+  system_theme: { mode: 'window', reply: 'json', args: {} },
+  open_url: { mode: 'window', reply: 'json', args: { url: 'string' } },
+  show_in_folder: { mode: 'window', reply: 'json', args: { path: 'string' } },
+  close_guard: { mode: 'window', reply: 'json', args: { enabled: 'boolean' } },
+  close_answer: { mode: 'window', reply: 'json', args: { close: 'boolean' } },
+  window_destroy: { mode: 'window', reply: 'json', args: {} },
+  dialog_open: {
+    mode: 'window',
+    reply: 'json',
+    args: {
+      title: 'string?',
+      multiple: 'boolean?',
+      directory: 'boolean?',
+      filters: 'DialogFilter[]?',
+      defaultPath: 'string?',
+    },
+  },
+  dialog_save: {
+    mode: 'window',
+    reply: 'json',
+    args: { title: 'string?', filters: 'DialogFilter[]?', defaultPath: 'string?' },
+  },
+  dialog_message: {
+    mode: 'window',
+    reply: 'json',
+    args: { text: 'string', title: 'string?', kind: 'string?', buttons: 'string?' },
+  },
 } as const satisfies {
-  [C in CommandName]: { reply: ReplyForm; args: readonly (keyof CommandArgs<C>)[] };
+  [C in CommandName]: { mode: CommandMode; reply: ReplyForm; args: ArgTypes<CommandArgs<C>> };
 };
 
 export const COMMAND_NAMES = Object.keys(COMMAND_TABLE) as CommandName[];
 
+// ---- Rules the program and the page share ------------------------------------------------------
+
+/** Every extension (lower case, without the dot) of the image files a folder import takes. */
+export const IMAGE_EXTENSIONS: readonly string[] = [
+  'jpg',
+  'jpeg',
+  'jpe',
+  'jfif',
+  'png',
+  'gif',
+  'bmp',
+  'tif',
+  'tiff',
+  'webp',
+  'heic',
+  'heif',
+  'avif',
+];
+
+/** The largest output the program draws: pixels per side, pixels in all, dots per inch. */
+export const OUTPUT_LIMITS = { maxSide: 30000, maxArea: 100_000_000, maxDpi: 1200 } as const;
+
 // ---- Events -------------------------------------------------------------------------------------
-
-/** CSS pixels from the page's top-left corner. */
-export interface DragPosition {
-  x: number;
-  y: number;
-}
-
-export type SystemTheme = 'light' | 'dark';
 
 /** Every event the program sends to the page, with its payload as it arrives. */
 export interface Events {

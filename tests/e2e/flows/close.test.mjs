@@ -4,7 +4,7 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { afterEach, test } from 'node:test';
-import { openApp, ROOT } from '../lib/app.mjs';
+import { openApp, ROOT, PATIENCE_MS } from '../lib/app.mjs';
 import { isRunning, waitForExit } from '../lib/processes.mjs';
 
 let app;
@@ -17,7 +17,7 @@ test('a close request goes through the page, which clears the recovery file and 
   const recovery = app.recoveryFile();
   assert.ok(existsSync(recovery));
   await app.requestClose();
-  assert.ok(await waitForExit(pid, 10000), 'the program is still running');
+  assert.ok(await waitForExit(pid), 'the program is still running');
   assert.equal(existsSync(recovery), false);
 });
 
@@ -55,7 +55,10 @@ test('closing while photos are loading ends the program without waiting for them
     window.tavolux.invoke('load_images', { paths: arguments[0] });`,
     Array(200).fill(photo),
   );
-  await app.session.wait(async () => (await app.script('return window.__e2eProgress')) > 0, 10000);
+  await app.session.wait(
+    async () => (await app.script('return window.__e2eProgress')) > 0,
+    PATIENCE_MS,
+  );
   await app.requestClose();
-  assert.ok(await waitForExit(pid, 5000), 'the program waited for the import');
+  assert.ok(await waitForExit(pid), 'the program waited for the import');
 });

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, beforeEach, test } from 'node:test';
-import { helper, openApp } from '../lib/app.mjs';
+import { helper, openApp, PATIENCE_MS } from '../lib/app.mjs';
 import { startProcess } from '../lib/processes.mjs';
 
 let app;
@@ -65,7 +65,7 @@ test('a drop delivers the dropped paths, and the page stays where it is', async 
   // The two empty files reach the import and come back as load errors, each naming its path.
   const bannerText = () =>
     app.script(`return document.querySelector('.banner')?.textContent ?? ''`);
-  await app.session.wait(async () => (await bannerText()).includes(paths[1]), 10000);
+  await app.session.wait(async () => (await bannerText()).includes(paths[1]), PATIENCE_MS);
   const shown = await bannerText();
   assert.ok(shown.includes(paths[0]) && shown.includes(paths[1]), shown);
   // GTK's leave notice just before the drop must not reach the page.
@@ -92,7 +92,10 @@ test('a drag that passes over the window and goes away ends with a leave', async
     [window.x + 980, window.y + 320],
     [SOURCE.centreX, SOURCE.centreY],
   ]);
-  await app.session.wait(async () => (await dragEvents()).some((e) => e.type === 'leave'), 5000);
+  await app.session.wait(
+    async () => (await dragEvents()).some((e) => e.type === 'leave'),
+    PATIENCE_MS,
+  );
   const types = (await dragEvents()).map((e) => e.type);
   assert.equal(types[0], 'enter', types.join(' '));
   assert.equal(types.at(-1), 'leave', types.join(' '));

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { openApp } from '../lib/app.mjs';
+import { openApp, PATIENCE_MS } from '../lib/app.mjs';
 
 let app;
 before(async () => (app = await openApp()));
@@ -56,7 +56,7 @@ test('the page comes from the program with its document settings and theme', asy
 
 test('the page shows the program version it asked for', async () => {
   const versionText = () => app.script(`return document.querySelector('.version')?.textContent`);
-  await app.session.wait(async () => (await versionText()) === 'v0.1.1', 5000);
+  await app.session.wait(async () => (await versionText()) === 'v0.1.1', PATIENCE_MS);
   assert.equal(await app.script('return window.tavolux.getVersion()'), '0.1.1');
 });
 

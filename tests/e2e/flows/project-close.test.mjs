@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
-import { openApp } from '../lib/app.mjs';
+import { openApp, PATIENCE_MS } from '../lib/app.mjs';
 import { isRunning, waitForExit } from '../lib/processes.mjs';
 import { answerQuestion, editorState, facePhotos, importPhotos } from './project-support.mjs';
 
@@ -26,8 +26,7 @@ after(async () => {
 test('closing with unsaved changes: Cancel keeps everything, OK closes and deletes the recovery file', async () => {
   const imported = await importPhotos(app, await facePhotos(join(scratch, 'photos')));
   const recovery = app.recoveryFile();
-  for (let i = 0; i < 100 && !existsSync(recovery); i++) await sleep(100);
-  assert.ok(existsSync(recovery), 'the recovery file was not written');
+  await app.session.wait(() => existsSync(recovery), PATIENCE_MS, 'no recovery file was written');
   const pid = app.pid;
 
   await app.requestClose();
@@ -41,6 +40,6 @@ test('closing with unsaved changes: Cancel keeps everything, OK closes and delet
 
   await app.requestClose();
   await answerQuestion(app, true);
-  assert.ok(await waitForExit(pid, 10000), 'OK did not close the window');
+  assert.ok(await waitForExit(pid), 'OK did not close the window');
   assert.equal(existsSync(recovery), false);
 });

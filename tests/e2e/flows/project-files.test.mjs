@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
-import { helper, openApp } from '../lib/app.mjs';
+import { helper, openApp, PATIENCE_MS } from '../lib/app.mjs';
 import { startProcess } from '../lib/processes.mjs';
 import {
   answerQuestion,
@@ -111,7 +111,7 @@ test('with a recent list the toolbar fits the window, wrapping only when narrow'
   assert.ok(Math.max(...tops) - Math.min(...tops) < 10, JSON.stringify(wide.boxes));
   try {
     await app.xdotool('windowsize', '--sync', window, 1000, 720);
-    await app.session.wait(async () => (await toolbarBoxes()).width === 1000, 5000);
+    await app.session.wait(async () => (await toolbarBoxes()).width === 1000, PATIENCE_MS);
     const narrow = await toolbarBoxes();
     for (const { width, boxes } of [wide, narrow]) {
       for (const box of boxes) {

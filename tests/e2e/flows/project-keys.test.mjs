@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
-import { By, openApp } from '../lib/app.mjs';
+import { By, openApp, PATIENCE_MS } from '../lib/app.mjs';
 import { clickButton, pressKeys, screenshot } from './project-support.mjs';
 
 let app;
@@ -14,7 +14,7 @@ const spacing = () => app.script('return window.tavoluxEditor.doc.style.spacingM
 const setSpacing = (mm) => app.script(`window.tavoluxEditor.doc.style.spacingMm = ${mm}`);
 /** Waits for the document's spacing to become `mm`. */
 const spacingBecomes = (mm) =>
-  app.session.wait(async () => (await spacing()) === mm, 3000, `spacing never became ${mm}`);
+  app.session.wait(async () => (await spacing()) === mm, PATIENCE_MS, `spacing never became ${mm}`);
 const helpShown = async () =>
   (await app.session.findElements(By.css('[role="dialog"]'))).length > 0;
 
@@ -46,13 +46,13 @@ test('Ctrl+Z in a text field is left to the field', async () => {
 
 test('F1 opens the help, Escape closes it', async () => {
   await pressKeys(app, 'F1');
-  await app.session.wait(helpShown, 5000);
+  await app.session.wait(helpShown, PATIENCE_MS);
   const text = await app.session.findElement(By.css('[role="dialog"]')).getText();
   assert.match(text, /^Tavolux help/);
   assert.match(text, /Ctrl\+S saves, Ctrl\+Shift\+S saves as, Ctrl\+O opens/);
   await screenshot(app, 'project-help');
   await pressKeys(app, 'Escape');
-  await app.session.wait(async () => !(await helpShown()), 5000);
+  await app.session.wait(async () => !(await helpShown()), PATIENCE_MS);
 });
 
 test('Escape closes the preview first, then the help behind it', async () => {
@@ -60,14 +60,14 @@ test('Escape closes the preview first, then the help behind it', async () => {
   const previewShown = async () =>
     (await app.session.findElements(By.css('.preview-overlay'))).length > 0;
   await clickButton(app, '⛶ Preview');
-  await app.session.wait(previewShown, 5000);
+  await app.session.wait(previewShown, PATIENCE_MS);
   await pressKeys(app, 'F1');
-  await app.session.wait(helpShown, 5000);
+  await app.session.wait(helpShown, PATIENCE_MS);
   await screenshot(app, 'project-preview-over-help');
 
   await pressKeys(app, 'Escape');
-  await app.session.wait(async () => !(await previewShown()), 5000);
+  await app.session.wait(async () => !(await previewShown()), PATIENCE_MS);
   assert.ok(await helpShown(), 'the first Escape also closed the help');
   await pressKeys(app, 'Escape');
-  await app.session.wait(async () => !(await helpShown()), 5000);
+  await app.session.wait(async () => !(await helpShown()), PATIENCE_MS);
 });

@@ -82,7 +82,7 @@ test('killed during work, the program offers the work back at the next start', a
 
   const pid = await programPid(first);
   process.kill(pid, 'SIGKILL');
-  assert.ok(await waitForExit(pid, 5000));
+  assert.ok(await waitForExit(pid));
   assert.ok(existsSync(recovery), 'the recovery file went with the program');
 
   const second = await start(dataHome);
@@ -142,7 +142,7 @@ test('two windows at once keep one recovery file each; closing one leaves the ot
 
   const pid = Number(/recovery-(\d+)/.exec(fileOne)[1]);
   await one.requestClose();
-  assert.ok(await waitForExit(pid, 10000));
+  assert.ok(await waitForExit(pid));
   assert.equal(existsSync(fileOne), false);
   assert.equal(await readFile(fileTwo, 'utf8'), 'work of two');
 });

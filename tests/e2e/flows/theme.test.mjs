@@ -5,7 +5,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { helper, openApp } from '../lib/app.mjs';
+import { helper, openApp, PATIENCE_MS } from '../lib/app.mjs';
 import { startProcess } from '../lib/processes.mjs';
 
 let folder;
@@ -35,12 +35,12 @@ after(async () => {
 const pageTheme = () => app.script('return document.documentElement.dataset.systemTheme');
 
 test('a desktop that prefers dark is seen by the page', async () => {
-  await app.session.wait(async () => (await pageTheme()) === 'dark', 5000);
+  await app.session.wait(async () => (await pageTheme()) === 'dark', PATIENCE_MS);
   assert.equal(await app.script('return window.tavolux.getSystemTheme()'), 'dark');
 });
 
 test('switching the desktop to light reaches the page without a reload', async () => {
   process.kill(portal.pid, 'SIGUSR1');
-  await app.session.wait(async () => (await pageTheme()) === 'light', 5000);
+  await app.session.wait(async () => (await pageTheme()) === 'light', PATIENCE_MS);
   assert.equal(await app.script('return window.tavolux.getSystemTheme()'), 'light');
 });

@@ -14,6 +14,7 @@ import {
   childrenOf,
   descendantsOf,
   freePort,
+  PATIENCE_MS,
   startProcess,
   stopProcess,
   waitForExit,
@@ -24,6 +25,7 @@ import {
 const require = createRequire(new URL('../../../ui/package.json', import.meta.url));
 const { Builder, By, until } = require('selenium-webdriver');
 export { By, until };
+export { PATIENCE_MS };
 
 const execFile = promisify(execFileCallback);
 
@@ -70,7 +72,7 @@ export class App {
     return childrenOf(this.driver.pid)[0];
   }
 
-  async waitForPage(timeoutMs = 20000) {
+  async waitForPage(timeoutMs = PATIENCE_MS) {
     await this.session.wait(until.elementLocated(By.css('.toolbar')), timeoutMs);
     await this.session.wait(() => this.script('return Boolean(window.tavolux)'), timeoutMs);
   }
@@ -120,7 +122,7 @@ export class App {
     const { stdout } = await execFile(
       'xdotool',
       ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}`],
-      { env: this.env, timeout: 10000 },
+      { env: this.env, timeout: PATIENCE_MS },
     );
     return stdout.trim().split('\n')[0];
   }
@@ -146,7 +148,7 @@ export class App {
    * frames of a new window reach the screen a moment after the page has loaded, so an empty
    * picture is taken again.
    */
-  async screenshot(name, timeoutMs = 20000) {
+  async screenshot(name, timeoutMs = PATIENCE_MS) {
     await mkdir(ARTIFACTS, { recursive: true });
     const file = join(ARTIFACTS, `${name}.png`);
     const window = await this.windowId();
@@ -170,7 +172,7 @@ export class App {
     const programs = descendantsOf(this.driver.pid);
     await this.session.quit().catch(() => undefined);
     for (const pid of programs) {
-      if (!(await waitForExit(pid, 3000))) await stopProcess(pid);
+      if (!(await waitForExit(pid, 10000))) await stopProcess(pid);
     }
     await stopProcess(this.driver.pid);
     if (this.ownDisplay) await this.ownDisplay.stop();

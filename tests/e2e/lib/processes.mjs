@@ -5,6 +5,13 @@ import { readFileSync } from 'node:fs';
 import net from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+/**
+ * How long a flow waits for a state it needs before it gives up. Flows wait for the state itself,
+ * never a fixed time; this limit only ends a wait that would never end, so it is generous: on a
+ * machine whose two processors are shared with other work a window may take many seconds to close.
+ */
+export const PATIENCE_MS = 60000;
+
 /** A free TCP port on the loopback interface. */
 export function freePort() {
   return new Promise((resolve, reject) => {
@@ -18,7 +25,7 @@ export function freePort() {
 }
 
 /** Resolves once something accepts connections on `port`. */
-export async function waitForPort(port, timeoutMs = 10000) {
+export async function waitForPort(port, timeoutMs = PATIENCE_MS) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const open = await new Promise((resolve) => {
@@ -43,7 +50,7 @@ export function isRunning(pid) {
 }
 
 /** Waits until process `pid` has ended; false on timeout. */
-export async function waitForExit(pid, timeoutMs) {
+export async function waitForExit(pid, timeoutMs = PATIENCE_MS) {
   const deadline = Date.now() + timeoutMs;
   while (isRunning(pid)) {
     if (Date.now() > deadline) return false;
@@ -91,7 +98,7 @@ export function descendantsOf(pid) {
  * Starts `command` and collects its output. `ready`, when given, is a line (or RegExp) of
  * standard output that the returned promise waits for.
  */
-export async function startProcess(command, args, { env, ready, timeoutMs = 10000 } = {}) {
+export async function startProcess(command, args, { env, ready, timeoutMs = PATIENCE_MS } = {}) {
   const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   const output = { stdout: '', stderr: '' };
   child.stdout.on('data', (chunk) => (output.stdout += chunk));

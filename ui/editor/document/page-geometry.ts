@@ -2,13 +2,15 @@
 // the arrangement fills. The arrange driver, the stage and the export all measure from here, so
 // they agree to the pixel.
 import type { Rect } from '../../arrange';
+// The contract module itself, so that tests which stand in for the bridge keep the real limits.
+import { OUTPUT_LIMITS } from '../../platform/contract';
 import { doc } from './store';
 import type { LengthUnit, PageSettings, StyleSettings } from './types';
 import { convertLength, toPixels } from './units';
 
-export const MAX_OUTPUT_SIDE = 30000;
-export const MAX_OUTPUT_AREA = 100_000_000;
-export const MAX_DPI = 1200;
+export const MAX_OUTPUT_SIDE = OUTPUT_LIMITS.maxSide;
+export const MAX_OUTPUT_AREA = OUTPUT_LIMITS.maxArea;
+export const MAX_DPI = OUTPUT_LIMITS.maxDpi;
 
 export interface PixelSize {
   width: number;
@@ -31,9 +33,10 @@ export function validatePage(page: PageSettings = doc.page): string | null {
     return 'Page size and DPI must be finite numbers.';
   }
   if (numbers.some((n) => n <= 0)) return 'Page size and DPI must be greater than zero.';
-  if (page.dpi > MAX_DPI) return 'DPI is capped at 1200.';
+  if (page.dpi > MAX_DPI) return `DPI is capped at ${MAX_DPI}.`;
   if (width > MAX_OUTPUT_SIDE || height > MAX_OUTPUT_SIDE || width * height > MAX_OUTPUT_AREA) {
-    return `Output is too large (${width} x ${height}px). Keep it under 30000px per side and 100 MP.`;
+    const megapixels = MAX_OUTPUT_AREA / 1_000_000;
+    return `Output is too large (${width} x ${height}px). Keep it under ${MAX_OUTPUT_SIDE}px per side and ${megapixels} MP.`;
   }
   return null;
 }

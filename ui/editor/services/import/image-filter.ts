@@ -1,7 +1,9 @@
 import type { DialogFilter } from '../../../platform';
+// The contract module itself, so that tests which stand in for the bridge keep the real list.
+import { IMAGE_EXTENSIONS } from '../../../platform/contract';
 
-/** The filter of every photo dialog. */
+/** The filter of every photo dialog: every image file a folder import takes. */
 export const IMAGE_FILTER: DialogFilter = {
   name: 'Images',
-  extensions: ['jpg', 'jpeg', 'png', 'webp', 'gif', 'bmp', 'tif', 'tiff', 'avif'],
+  extensions: [...IMAGE_EXTENSIONS],
 };

@@ -233,7 +233,21 @@ describe('dialogs and drops', () => {
       filters: [
         {
           name: 'Images',
-          extensions: ['jpg', 'jpeg', 'png', 'webp', 'gif', 'bmp', 'tif', 'tiff', 'avif'],
+          extensions: [
+            'jpg',
+            'jpeg',
+            'jpe',
+            'jfif',
+            'png',
+            'gif',
+            'bmp',
+            'tif',
+            'tiff',
+            'webp',
+            'heic',
+            'heif',
+            'avif',
+          ],
         },
       ],
     });
