@@ -157,6 +157,8 @@ int run_child(const std::string& folder, int count) {
   std::printf(
       "  whole job, import + export: %.2f s wall (%.2f x the import), %.2f s cpu (%.2f x)\n",
       job.wall_s, job.wall_s / import.wall_s, job.cpu_s, job.cpu_s / import.cpu_s);
+  std::printf("  cells drawn from working copies: %d of %zu\n", cells_from_copies(page, copies),
+              page.cells.size());
   std::printf(
       "  copies in memory %zu MB; peak resident after the import %.0f MB, after export and "
       "preview %.0f MB\n",
