@@ -91,8 +91,8 @@ std::variant<PhotoImages, std::string> make_images(const std::string& path,
     std::optional<UprightRowWriter> copy_rows;
     if (with_working_copy && copy_fits) {
       PixelSize upright = stored_size(source, photo.orientation);
-      copy = std::make_shared<Raster>(static_cast<std::uint32_t>(upright.width),
-                                      static_cast<std::uint32_t>(upright.height));
+      copy = new_copy_pixels(static_cast<std::uint32_t>(upright.width),
+                             static_cast<std::uint32_t>(upright.height));
       copy_rows.emplace(*copy, photo.orientation, static_cast<std::uint32_t>(source.width),
                         static_cast<std::uint32_t>(source.height));
     } else if (with_working_copy) {

@@ -118,7 +118,7 @@ std::optional<WorkingCopy> read_copy_file(const std::filesystem::path& file,
       stored_path != photo_path) {
     return std::nullopt;
   }
-  auto pixels = std::make_shared<Raster>(header.width, header.height);
+  std::shared_ptr<Raster> pixels = new_copy_pixels(header.width, header.height);
   if (!read_exactly(in.get(), pixels->data(), pixels->byte_size())) return std::nullopt;
   return WorkingCopy{std::move(pixels), header.full_width, header.full_height};
 }

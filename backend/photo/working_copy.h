@@ -18,4 +18,8 @@ struct WorkingCopy {
   std::size_t byte_size() const { return pixels ? pixels->byte_size() : 0; }
 };
 
+// Room for a copy's pixels, in ordinary pages: a copy lives long, and huge pages would round
+// each one up to a multiple of 2 MiB (a 2.25 MB copy would take 4 MiB).
+std::shared_ptr<Raster> new_copy_pixels(std::uint32_t width, std::uint32_t height);
+
 }  // namespace tavolux
