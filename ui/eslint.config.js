@@ -5,6 +5,7 @@
 import pluginVue from 'eslint-plugin-vue';
 import { vueTsConfigs, withVueTs } from '@vue/eslint-config-typescript';
 import skipFormatting from '@vue/eslint-config-prettier/skip-formatting';
+import { layerRules } from './layers.js';
 
 export default withVueTs(
   { rootDir: import.meta.dirname },
@@ -22,5 +23,6 @@ export default withVueTs(
       '@typescript-eslint/require-await': 'off',
     },
   },
+  ...layerRules,
   skipFormatting,
 );

@@ -4,6 +4,7 @@
 
 #include "app_config.h"
 #include "dialogs.h"
+#include "file_manager.h"
 #include "main_window.h"
 #include "opener.h"
 
@@ -98,6 +99,10 @@ void ShellChannel::handle(const std::string& channel, const Json& args, const Sc
     reply.json(window.system_theme());
   } else if (channel == "open_url") {
     open_url(text(args, "url"), [reply](const std::string& error) {
+      error.empty() ? reply.json(nullptr) : reply.error(error);
+    });
+  } else if (channel == "show_in_folder") {
+    show_in_folder(text(args, "path"), [reply](const std::string& error) {
       error.empty() ? reply.json(nullptr) : reply.error(error);
     });
   } else if (channel == "close_guard") {

@@ -18,10 +18,22 @@ constexpr double smallest_large_pass_face = 40;
 // are missed). It sees large blurred patterns as faces more often than the large-face pass does,
 // and any face larger than this is found by the latter.
 constexpr double largest_small_pass_face = 96;
+// From this size up both passes can see a face, and a real one is seen by both or scores high
+// in one. What one pass alone takes for a face there at a lower score is most often a pattern:
+// an animal's eye or face, a sweet, fur, a fruit. Smaller faces are left to the small-face pass.
+constexpr double smallest_face_both_passes_see = smallest_large_pass_face;
+constexpr float single_pass_score = 0.8f;
 // Overlapping candidates above this intersection-over-union are one face.
 constexpr double same_face_iou = 0.3;
 // A weaker candidate with more than this share of its box inside a stronger one is dropped.
 constexpr double inside_share = 0.5;
+
+enum Pass : unsigned { large_pass = 1, small_pass = 2 };
+
+struct Candidate {
+  DetectedFace face;
+  Pass pass;
+};
 
 double intersection(const DetectedFace& a, const DetectedFace& b) {
   double left = std::max(a.left, b.left), right = std::min(a.left + a.width, b.left + b.width);
@@ -42,31 +54,40 @@ bool mostly_inside(const DetectedFace& small, const DetectedFace& large) {
 }
 
 // Keeps the best of each group of overlapping candidates, its box averaged with the others of
-// its group by score, which steadies the box.
-std::vector<DetectedFace> merge_overlapping(std::vector<DetectedFace> candidates) {
+// its group by score, which steadies the box; drops those that one pass alone saw at a size both
+// could see, unless they score high.
+std::vector<DetectedFace> merge_overlapping(std::vector<Candidate> candidates) {
   std::sort(candidates.begin(), candidates.end(),
-            [](const auto& a, const auto& b) { return a.score > b.score; });
+            [](const auto& a, const auto& b) { return a.face.score > b.face.score; });
   std::vector<DetectedFace> faces;
   std::vector<bool> used(candidates.size(), false);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (used[i]) continue;
     double weight = 0, left = 0, top = 0, width = 0, height = 0;
+    unsigned passes = 0;
     for (std::size_t j = i; j < candidates.size(); ++j) {
       if (used[j]) continue;
-      if (iou(candidates[i], candidates[j]) <= same_face_iou) {
-        used[j] = mostly_inside(candidates[j], candidates[i]);
+      if (iou(candidates[i].face, candidates[j].face) <= same_face_iou) {
+        used[j] = mostly_inside(candidates[j].face, candidates[i].face);
         continue;
       }
       used[j] = true;
-      const auto& c = candidates[j];
+      const auto& c = candidates[j].face;
       weight += c.score;
       left += c.score * c.left;
       top += c.score * c.top;
       width += c.score * c.width;
       height += c.score * c.height;
+      passes |= candidates[j].pass;
     }
-    faces.push_back(
-        {left / weight, top / weight, width / weight, height / weight, candidates[i].score});
+    DetectedFace face{left / weight, top / weight, width / weight, height / weight,
+                      candidates[i].face.score};
+    bool one_pass = passes != (large_pass | small_pass);
+    if (one_pass && std::max(face.width, face.height) >= smallest_face_both_passes_see &&
+        face.score < single_pass_score) {
+      continue;
+    }
+    faces.push_back(face);
   }
   return faces;
 }
@@ -80,21 +101,21 @@ Raster resized(const Raster& rgb, PixelSize size) {
 // Runs `network` on `image`, a reduced copy of `rgb`, and adds the faces of at least
 // `min_face` pixels of `rgb`.
 void add_large_faces(FaceNetwork& network, const Raster& image, const Raster& rgb, double min_face,
-                     std::vector<DetectedFace>& candidates) {
+                     std::vector<Candidate>& candidates) {
   double sx = static_cast<double>(rgb.width()) / image.width();
   double sy = static_cast<double>(rgb.height()) / image.height();
   for (const DetectedFace& found : network.find(image)) {
     DetectedFace face{found.left * sx, found.top * sy, found.width * sx, found.height * sy,
                       found.score};
-    if (std::max(face.width, face.height) >= min_face) candidates.push_back(face);
+    if (std::max(face.width, face.height) >= min_face) candidates.push_back({face, large_pass});
   }
 }
 
 // Runs `network` on `rgb` and adds the faces of at most `max_face` pixels.
 void add_small_faces(FaceNetwork& network, const Raster& rgb, double max_face,
-                     std::vector<DetectedFace>& candidates) {
+                     std::vector<Candidate>& candidates) {
   for (const DetectedFace& face : network.find(rgb)) {
-    if (std::max(face.width, face.height) <= max_face) candidates.push_back(face);
+    if (std::max(face.width, face.height) <= max_face) candidates.push_back({face, small_pass});
   }
 }
 
@@ -105,7 +126,7 @@ FaceDetector::FaceDetector(FaceNetwork network) : network_(std::move(network)) {
 std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb) {
   if (rgb.empty()) return {};
   const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
-  std::vector<DetectedFace> candidates;
+  std::vector<Candidate> candidates;
   add_large_faces(network_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
                   smallest_large_pass_face, candidates);
   add_small_faces(network_, rgb, largest_small_pass_face, candidates);

@@ -7,7 +7,8 @@ CommandRow load_images_command(DetectorMaker make_detector) {
   return {"load_images", CommandMode::background,
           [make_detector](const Arguments& args) -> CommandJob {
             return [make_detector, paths = args.strings("paths")](CommandContext& context) {
-              return Reply::value(to_json(load_images(paths, context.events, make_detector)));
+              return Reply::value(
+                  to_json(load_images(paths, context.events, make_detector, &working_copies())));
             };
           },
           "import failed: "};

@@ -1,14 +1,11 @@
 #include "import/load_images.h"
 
 #include <atomic>
-#include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
-
-#include <vips/vips.h>
 
 #include "base/available_parallelism.h"
+#include "base/worker_pool.h"
 #include "import/load_one.h"
 
 namespace tavolux {
@@ -23,42 +20,31 @@ struct ResultSlot {
 class ImportRun {
  public:
   ImportRun(const std::vector<std::string>& paths, EventEmitter& events,
-            const DetectorMaker& make_detector)
-      : paths_(paths), events_(events), make_detector_(make_detector), slots_(paths.size()) {}
+            const DetectorMaker& make_detector, WorkingCopies* copies)
+      : paths_(paths),
+        events_(events),
+        make_detector_(make_detector),
+        copies_(copies),
+        slots_(paths.size()) {}
 
   LoadOutcome run() {
-    std::size_t threads = std::min(paths_.size(), available_parallelism());
-    std::vector<std::thread> started;
-    try {
-      for (std::size_t i = 0; i < threads; ++i) started.emplace_back([this] { load_thread(); });
-    } catch (...) {
-      failed_.store(true);
-      for (auto& thread : started) thread.join();
-      throw;
-    }
-    for (auto& thread : started) thread.join();
-    if (failure_) std::rethrow_exception(failure_);
+    run_workers(
+        std::min(paths_.size(), available_parallelism()), [this] { load_thread(); }, {},
+        [this] { failed_.store(true); });
     return collect();
   }
 
  private:
   void load_thread() {
-    try {
-      auto made = make_detector_();
-      std::optional<FaceDetector> detector;
-      if (auto* ready = std::get_if<FaceDetector>(&made)) detector.emplace(std::move(*ready));
-      for (std::size_t i = next_index_++; i < paths_.size() && !failed_.load(); i = next_index_++)
-        load_path(detector ? &*detector : nullptr, i);
-    } catch (...) {
-      std::lock_guard guard(failure_lock_);
-      if (!failure_) failure_ = std::current_exception();
-      failed_.store(true);
-    }
-    vips_thread_shutdown();
+    auto made = make_detector_();
+    std::optional<FaceDetector> detector;
+    if (auto* ready = std::get_if<FaceDetector>(&made)) detector.emplace(std::move(*ready));
+    for (std::size_t i = next_index_++; i < paths_.size() && !failed_.load(); i = next_index_++)
+      load_path(detector ? &*detector : nullptr, i);
   }
 
   void load_path(FaceDetector* detector, std::size_t i) {
-    auto result = load_one(detector, paths_[i]);
+    auto result = load_one(detector, paths_[i], copies_);
     {
       std::lock_guard guard(slots_[i].lock);
       std::visit([&](auto&& value) { slots_[i].result = std::forward<decltype(value)>(value); },
@@ -89,12 +75,11 @@ class ImportRun {
   const std::vector<std::string>& paths_;
   EventEmitter& events_;
   const DetectorMaker& make_detector_;
+  WorkingCopies* copies_;
   std::vector<ResultSlot> slots_;
   std::atomic<std::size_t> next_index_{0};
   std::atomic<std::uint64_t> finished_count_{0};
   std::atomic<bool> failed_{false};
-  std::mutex failure_lock_;
-  std::exception_ptr failure_;
 };
 
 }  // namespace
@@ -106,9 +91,9 @@ Json to_json(const LoadOutcome& outcome) {
 }
 
 LoadOutcome load_images(const std::vector<std::string>& paths, EventEmitter& events,
-                        const DetectorMaker& make_detector) {
+                        const DetectorMaker& make_detector, WorkingCopies* copies) {
   if (paths.empty()) return {};
-  return ImportRun(paths, events, make_detector).run();
+  return ImportRun(paths, events, make_detector, copies).run();
 }
 
 }  // namespace tavolux

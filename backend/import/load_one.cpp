@@ -1,11 +1,13 @@
 #include "import/load_one.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/base64.h"
 #include "base/path_text.h"
 #include "base/vips_runtime.h"
 #include "import/photo_images.h"
+#include "photo/file_stamp.h"
 #include "photo/stored_photo.h"
 
 namespace tavolux {
@@ -35,8 +37,12 @@ FaceBox to_face_box(const DetectedFace& face, PixelSize image) {
           std::min(1.0f, static_cast<float>(face.height) / height)};
 }
 
-std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std::string& path) {
-  auto made = make_photo_images(path, detector != nullptr);
+std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std::string& path,
+                                              WorkingCopies* copies) {
+  // Stamped before reading: a photo saved again meanwhile gets another stamp, so this copy is
+  // never taken for the new picture.
+  std::optional<FileStamp> stamp = copies ? stamp_of(path) : std::nullopt;
+  auto made = make_photo_images(path, detector != nullptr, stamp.has_value());
   if (auto* error = std::get_if<std::string>(&made)) return std::move(*error);
   auto& images = std::get<PhotoImages>(made);
 
@@ -45,6 +51,7 @@ std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std:
   photo.name = base_name(path);
   photo.width = static_cast<std::uint32_t>(images.full_size.width);
   photo.height = static_cast<std::uint32_t>(images.full_size.height);
+  photo.damaged = images.damaged;
   if (detector) {
     PixelSize detection_size{static_cast<int>(images.detection.width()),
                              static_cast<int>(images.detection.height())};
@@ -56,6 +63,7 @@ std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std:
   } catch (const vips::VError& e) {
     return "encode " + path + ": " + vips_failure_text(e);
   }
+  if (stamp && images.copy.pixels) copies->keep(path, *stamp, std::move(images.copy));
   return photo;
 }
 

@@ -4,11 +4,13 @@
 #include "photo/orientation.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "base/vips_runtime.h"
 #include "photo/decode_oriented.h"
 #include "photo/stored_photo.h"
+#include "photo/upright_rows.h"
 
 namespace tavolux {
 namespace {
@@ -36,8 +38,9 @@ Raster to_raster(const VImage& image) {
   return rgb;
 }
 
-// Feeds every row of `image` to the resamplers, top to bottom, a strip at a time.
-void stream_rows(const VImage& image, std::initializer_list<AreaResampler*> resamplers) {
+// Feeds every row of `image` to the resamplers and to `copy`, top to bottom, a strip at a time.
+void stream_rows(const VImage& image, std::initializer_list<AreaResampler*> resamplers,
+                 UprightRowWriter* copy) {
   constexpr int strip = 16;
   vips::VRegion region = vips::VRegion::new_from_image(image);
   for (int top = 0; top < image.height(); top += strip) {
@@ -48,21 +51,21 @@ void stream_rows(const VImage& image, std::initializer_list<AreaResampler*> resa
       for (AreaResampler* resampler : resamplers) {
         if (resampler) resampler->add_row(row);
       }
+      if (copy) copy->write(static_cast<std::uint32_t>(y), row);
     }
   }
 }
 
-}  // namespace
-
-std::variant<PhotoImages, std::string> make_photo_images(const std::string& path,
-                                                         bool with_detection_image) {
+std::variant<PhotoImages, std::string> make_images(const std::string& path,
+                                                   bool with_detection_image,
+                                                   bool with_working_copy, CutFiles cut) {
   // The decoder may shrink as long as the result still covers the detection image.
   auto max_shrink = [](int width, int height) {
     PixelSize fitted = fit_into_box({width, height}, detection_box);
     return std::max(1.0, std::min(static_cast<double>(width) / fitted.width,
                                   static_cast<double>(height) / fitted.height));
   };
-  auto opened = open_stored_photo(path, max_shrink, VIPS_ACCESS_SEQUENTIAL);
+  auto opened = open_stored_photo(path, max_shrink, VIPS_ACCESS_SEQUENTIAL, {}, cut);
   if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
   auto& photo = std::get<StoredPhoto>(opened);
 
@@ -80,17 +83,57 @@ std::variant<PhotoImages, std::string> make_photo_images(const std::string& path
     }
     AreaResampler thumbnail(
         source, stored_size(fit_into_box(images.full_size, thumbnail_box), photo.orientation), 3);
-    stream_rows(rgb, {detection ? &*detection : nullptr, &thumbnail});
+    // The copy is taken row by row as decoded, turned upright on the way, unless it must shrink.
+    bool copy_fits =
+        source.width <= working_copy_box.width && source.height <= working_copy_box.height;
+    std::optional<AreaResampler> reduced_copy;
+    std::shared_ptr<Raster> copy;
+    std::optional<UprightRowWriter> copy_rows;
+    if (with_working_copy && copy_fits) {
+      PixelSize upright = stored_size(source, photo.orientation);
+      copy = std::make_shared<Raster>(static_cast<std::uint32_t>(upright.width),
+                                      static_cast<std::uint32_t>(upright.height));
+      copy_rows.emplace(*copy, photo.orientation, static_cast<std::uint32_t>(source.width),
+                        static_cast<std::uint32_t>(source.height));
+    } else if (with_working_copy) {
+      reduced_copy.emplace(source, fit_into_box(source, working_copy_box), 3);
+    }
+    stream_rows(
+        rgb,
+        {detection ? &*detection : nullptr, &thumbnail, reduced_copy ? &*reduced_copy : nullptr},
+        copy_rows ? &*copy_rows : nullptr);
 
     if (detection) {
       images.detection =
           to_raster(turn_upright(to_vips(resampled_rgb(*detection)), photo.orientation));
     }
     images.thumbnail = turn_upright(to_vips(resampled_rgb(thumbnail)), photo.orientation);
+    if (reduced_copy) {
+      copy = std::make_shared<Raster>(
+          to_raster(turn_upright(to_vips(resampled_rgb(*reduced_copy)), photo.orientation)));
+    }
+    if (copy) {
+      images.copy = {std::move(copy), static_cast<std::uint32_t>(photo.full_width),
+                     static_cast<std::uint32_t>(photo.full_height)};
+    }
     return images;
   } catch (const vips::VError& e) {
     return "decode " + path + ": " + vips_failure_text(e);
   }
+}
+
+}  // namespace
+
+std::variant<PhotoImages, std::string> make_photo_images(const std::string& path,
+                                                         bool with_detection_image,
+                                                         bool with_working_copy) {
+  // Healthy files are read once. Only where that fails is the file read again, taking what it
+  // holds: if that works, the file was cut short; if not, its message is the one to give.
+  auto whole = make_images(path, with_detection_image, with_working_copy, CutFiles::fail);
+  if (std::holds_alternative<PhotoImages>(whole)) return whole;
+  auto part = make_images(path, with_detection_image, with_working_copy, CutFiles::read_part);
+  if (auto* images = std::get_if<PhotoImages>(&part)) images->damaged = true;
+  return part;
 }
 
 }  // namespace tavolux

@@ -25,8 +25,11 @@ Json to_json(const PhotoMeta& photo) {
     faces.push_back(
         {{"x", f32(face.x)}, {"y", f32(face.y)}, {"w", f32(face.w)}, {"h", f32(face.h)}});
   }
-  return {{"path", photo.path},     {"name", photo.name},   {"width", photo.width},
-          {"height", photo.height}, {"thumb", photo.thumb}, {"faces", std::move(faces)}};
+  Json json = {{"path", photo.path},     {"name", photo.name},   {"width", photo.width},
+               {"height", photo.height}, {"thumb", photo.thumb}, {"faces", std::move(faces)}};
+  // Present only for a damaged photo, so that healthy records stay as they were.
+  if (photo.damaged) json["damaged"] = true;
+  return json;
 }
 
 }  // namespace tavolux

@@ -22,6 +22,7 @@ struct PhotoMeta {
   std::uint32_t height = 0;
   std::string thumb;  // JPEG data URL
   std::vector<FaceBox> faces;
+  bool damaged = false;  // only part of the file could be read
   bool operator==(const PhotoMeta&) const = default;
 };
 

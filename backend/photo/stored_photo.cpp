@@ -60,9 +60,13 @@ bool read_all(int fd, std::vector<unsigned char>& out) {
   }
 }
 
+VipsFailOn fail_on(CutFiles cut) {
+  return cut == CutFiles::fail ? VIPS_FAIL_ON_TRUNCATED : VIPS_FAIL_ON_NONE;
+}
+
 // Loaders for files libvips recognises by itself; those marked untrusted (not hardened against
 // hostile input) are refused.
-VImage load_any_trusted(const VSource& source, VipsAccess access) {
+VImage load_any_trusted(const VSource& source, VipsAccess access, CutFiles cut) {
   const char* loader = vips_foreign_find_load_source(source.get_source());
   if (!loader) throw VError();
   VipsOperation* operation = vips_operation_new(loader);
@@ -70,7 +74,8 @@ VImage load_any_trusted(const VSource& source, VipsAccess access) {
   bool untrusted = vips_operation_get_flags(operation) & VIPS_OPERATION_UNTRUSTED;
   g_object_unref(operation);
   if (untrusted) throw VError("unsupported image format");
-  return VImage::new_from_source(source, "", VImage::option()->set("access", access));
+  return VImage::new_from_source(
+      source, "", VImage::option()->set("access", access)->set("fail_on", fail_on(cut)));
 }
 
 // The reduction JPEG's decoder can apply while loading: 1, 2, 4 or 8, at most `max_shrink`.
@@ -101,9 +106,9 @@ class BorrowedBlob {
   VipsBlob* blob_;
 };
 
-VImage load_with_format(ImageFormat format, const VSource& source, VipsAccess access,
+VImage load_with_format(ImageFormat format, const VSource& source, VipsAccess access, CutFiles cut,
                         VOption* options) {
-  options->set("access", access);
+  options->set("access", access)->set("fail_on", fail_on(cut));
   switch (format) {
     case ImageFormat::jpeg:
       return VImage::jpegload_source(source, options);
@@ -122,7 +127,7 @@ VImage load_with_format(ImageFormat format, const VSource& source, VipsAccess ac
       break;
   }
   delete options;
-  return load_any_trusted(source, access);
+  return load_any_trusted(source, access, cut);
 }
 
 // What the decoder itself holds per decoded pixel while it hands out rows. JPEG, TIFF and PNG
@@ -170,7 +175,7 @@ std::string over_budget(const std::string& path, ImageFormat format, const VImag
 std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path,
                                                          const ShrinkLimit& max_shrink_for,
                                                          VipsAccess access,
-                                                         const DecodeBudget& budget) {
+                                                         const DecodeBudget& budget, CutFiles cut) {
   ensure_vips_started();
   // Only this decode's messages may end up in its error.
   vips_error_clear();
@@ -206,8 +211,9 @@ std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path
     VSource source = VSource::new_from_descriptor(file.get());
     BorrowedBlob file_bytes(whole_file);
     VImage header = format == ImageFormat::bmp
-                        ? VImage::magickload_buffer(file_bytes.get())
-                        : load_with_format(format, source, access, VImage::option());
+                        ? VImage::magickload_buffer(file_bytes.get(),
+                                                    VImage::option()->set("fail_on", fail_on(cut)))
+                        : load_with_format(format, source, access, cut, VImage::option());
     if (std::int64_t{header.width()} * header.height() > max_photo_pixels) {
       return "decode " + path + ": the image is too large (" + std::to_string(header.width()) +
              " × " + std::to_string(header.height()) + " pixels; at most " +
@@ -220,11 +226,12 @@ std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path
     photo.image = header;
     double max_shrink = max_shrink_for(photo.full_width, photo.full_height);
     if (format == ImageFormat::jpeg && jpeg_shrink(max_shrink) > 1) {
-      photo.image = load_with_format(format, source, access,
+      photo.image = load_with_format(format, source, access, cut,
                                      VImage::option()->set("shrink", jpeg_shrink(max_shrink)));
     } else if (format == ImageFormat::webp && max_shrink > 1) {
-      photo.image = load_with_format(
-          format, source, access, VImage::option()->set("scale", webp_scale(header, max_shrink)));
+      photo.image =
+          load_with_format(format, source, access, cut,
+                           VImage::option()->set("scale", webp_scale(header, max_shrink)));
     }
     if (std::string refusal = over_budget(path, format, photo.image, whole_file.size(), budget);
         !refusal.empty()) {

@@ -40,6 +40,10 @@ struct StoredPhoto {
 // How far the decoder may reduce a photo while loading it (at least 1), given its upright size.
 using ShrinkLimit = std::function<double(int full_width, int full_height)>;
 
+// What the decoder does with a file that ends early: decode what is there and leave the rest
+// grey, or fail when it reaches the end, so that the caller learns the file is damaged.
+enum class CutFiles { read_part, fail };
+
 // Opens `path`, picks the decoder from the file's signature (else its extension) and reads the
 // header; JPEG and WebP are reduced while loading by up to `max_shrink`, never below
 // full size / max_shrink. A photo whose decoding would take more than the budget is refused
@@ -47,6 +51,7 @@ using ShrinkLimit = std::function<double(int full_width, int full_height)>;
 std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path,
                                                          const ShrinkLimit& max_shrink,
                                                          VipsAccess access,
-                                                         const DecodeBudget& budget = {});
+                                                         const DecodeBudget& budget = {},
+                                                         CutFiles cut = CutFiles::read_part);
 
 }  // namespace tavolux

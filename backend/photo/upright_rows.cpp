@@ -43,26 +43,27 @@ RowPlacement placement(Raster& upright, int orientation, std::uint32_t y, std::u
 
 }  // namespace
 
+void UprightRowWriter::write(std::uint32_t y, const std::uint8_t* row) {
+  RowPlacement place = placement(upright_, orientation_, y, width_, height_);
+  if (place.step == 3) {
+    std::memcpy(place.first, row, std::size_t{width_} * 3);
+    return;
+  }
+  for (std::uint32_t x = 0; x < width_; ++x)
+    std::memcpy(place.first + static_cast<std::ptrdiff_t>(x) * place.step, row + std::size_t{x} * 3,
+                3);
+}
+
 void copy_rows_upright(const vips::VImage& rgb8, int orientation, Raster& upright) {
   constexpr int strip = 16;
-  auto width = static_cast<std::uint32_t>(rgb8.width());
-  auto height = static_cast<std::uint32_t>(rgb8.height());
+  UprightRowWriter writer(upright, orientation, static_cast<std::uint32_t>(rgb8.width()),
+                          static_cast<std::uint32_t>(rgb8.height()));
   vips::VRegion region = vips::VRegion::new_from_image(rgb8);
   for (int top = 0; top < rgb8.height(); top += strip) {
     int rows = std::min(strip, rgb8.height() - top);
     region.prepare(0, top, rgb8.width(), rows);
-    for (int y = top; y < top + rows; ++y) {
-      const std::uint8_t* source = region.addr(0, y);
-      RowPlacement row =
-          placement(upright, orientation, static_cast<std::uint32_t>(y), width, height);
-      if (row.step == 3) {
-        std::memcpy(row.first, source, std::size_t{width} * 3);
-        continue;
-      }
-      for (std::uint32_t x = 0; x < width; ++x)
-        std::memcpy(row.first + static_cast<std::ptrdiff_t>(x) * row.step,
-                    source + std::size_t{x} * 3, 3);
-    }
+    for (int y = top; y < top + rows; ++y)
+      writer.write(static_cast<std::uint32_t>(y), region.addr(0, y));
   }
 }
 

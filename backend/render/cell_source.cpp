@@ -24,7 +24,7 @@ Raster decode_rgb8(const VImage& image) {
 // JPEG decoders reduce by 2, 4 or 8 and round the size up, so ratios of the sizes would be off
 // by up to a pixel at the far edge; other decoders scale to the size they report.
 void set_scale(CellSource& source) {
-  std::uint32_t w = source.pixels.width(), h = source.pixels.height();
+  std::uint32_t w = source.pixels->width(), h = source.pixels->height();
   for (std::uint32_t shrink : {2u, 4u, 8u}) {
     if ((source.full_width + shrink - 1) / shrink == w &&
         (source.full_height + shrink - 1) / shrink == h) {
@@ -56,9 +56,18 @@ std::variant<CellSource, std::string> decode_photo_source(const std::string& pat
   if (auto* error = std::get_if<std::string>(&decoded)) return std::move(*error);
   auto& upright = std::get<UprightRgb8>(decoded);
   CellSource source;
-  source.pixels = std::move(upright.pixels);
+  source.pixels = std::make_shared<const Raster>(std::move(upright.pixels));
   source.full_width = static_cast<std::uint32_t>(upright.full_width);
   source.full_height = static_cast<std::uint32_t>(upright.full_height);
+  set_scale(source);
+  return source;
+}
+
+CellSource source_from_copy(const WorkingCopy& copy) {
+  CellSource source;
+  source.pixels = copy.pixels;
+  source.full_width = copy.full_width;
+  source.full_height = copy.full_height;
   set_scale(source);
   return source;
 }
@@ -78,9 +87,9 @@ std::variant<CellSource, std::string> decode_generated_source(const std::string&
              " × " + std::to_string(image.height()) + " pixels)";
     }
     CellSource source;
-    source.pixels = decode_rgb8(image);
-    source.full_width = source.pixels.width();
-    source.full_height = source.pixels.height();
+    source.pixels = std::make_shared<const Raster>(decode_rgb8(image));
+    source.full_width = source.pixels->width();
+    source.full_height = source.pixels->height();
     return source;
   } catch (const vips::VError& e) {
     return "open generated cell: " + vips_failure_text(e);

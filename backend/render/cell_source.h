@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "base/raster.h"
 #include "photo/stored_photo.h"
+#include "photo/working_copy.h"
 
 namespace tavolux {
 
-// A decoded picture for one or more cells: upright RGB, possibly reduced while decoding.
+// A decoded picture for one or more cells: upright RGB, possibly reduced while decoding, or a
+// photo's working copy (whose pixels are shared, not copied).
 struct CellSource {
-  Raster pixels;
+  std::shared_ptr<const Raster> pixels;
   // Size at full resolution; cells' source rectangles are given in these pixels.
   std::uint32_t full_width = 0;
   std::uint32_t full_height = 0;
@@ -25,6 +28,9 @@ struct CellSource {
 std::variant<CellSource, std::string> decode_photo_source(const std::string& path,
                                                           double max_shrink,
                                                           std::size_t max_bytes = max_decode_bytes);
+
+// Draws from a photo's working copy.
+CellSource source_from_copy(const WorkingCopy& copy);
 
 // Decodes an image that the page sent as base64 text, at full resolution. Errors begin
 // "decode generated cell: " (bad base64) or "open generated cell: " (not a readable image).

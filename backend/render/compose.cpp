@@ -4,17 +4,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 #include "base/available_parallelism.h"
 #include "base/vips_runtime.h"
-#include "photo/decode_oriented.h"
+#include "base/worker_pool.h"
 #include "render/cell_geometry.h"
+#include "render/cell_placement.h"
 #include "render/render_cell.h"
 
 namespace tavolux {
@@ -39,77 +38,23 @@ double estimated_allowance(const ExportCell& cell, std::uint32_t page_width,
                           page_height);
 }
 
-// Paints `colour` over the whole canvas except inside `holes`, which do not overlap.
-void fill_except(Raster& canvas, Rgb8 colour, std::vector<PageArea> holes) {
-  std::vector<std::uint8_t> line(canvas.stride());
-  for (std::size_t i = 0; i < line.size(); i += 3) {
-    line[i] = colour.r;
-    line[i + 1] = colour.g;
-    line[i + 2] = colour.b;
-  }
-  std::sort(holes.begin(), holes.end(),
-            [](const PageArea& a, const PageArea& b) { return a.y < b.y; });
-  std::vector<PageArea> across;  // the holes in the current row, left to right
-  std::size_t next = 0;
-  for (std::uint32_t y = 0; y < canvas.height(); ++y) {
-    std::size_t before = across.size();
-    std::erase_if(across, [y](const PageArea& a) { return y >= a.y + a.height; });
-    bool changed = across.size() != before;
-    for (; next < holes.size() && holes[next].y == y; ++next, changed = true)
-      across.push_back(holes[next]);
-    if (changed) {
-      std::sort(across.begin(), across.end(),
-                [](const PageArea& a, const PageArea& b) { return a.x < b.x; });
-    }
-    std::uint8_t* row = canvas.row(y);
-    std::size_t x = 0;
-    for (const PageArea& hole : across) {
-      std::memcpy(row + x * 3, line.data(), (hole.x - x) * 3);
-      x = hole.x + hole.width;
-    }
-    std::memcpy(row + x * 3, line.data(), (canvas.width() - x) * 3);
-  }
-}
-
-// For each area, whether it shares a pixel with another one.
-std::vector<char> overlapping(const std::vector<PageArea>& areas) {
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    if (!areas[i].empty()) order.push_back(i);
-  }
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return areas[a].x < areas[b].x; });
-  std::vector<char> result(areas.size(), 0);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const PageArea& a = areas[order[i]];
-    for (std::size_t j = i + 1; j < order.size() && areas[order[j]].x < a.x + a.width; ++j) {
-      const PageArea& b = areas[order[j]];
-      if (b.y < a.y + a.height && a.y < b.y + b.height) result[order[i]] = result[order[j]] = 1;
-    }
-  }
-  return result;
-}
-
 // The work of one composition. Workers first help with cells whose picture is already decoded,
 // and otherwise decode the next picture; so pictures are decoded in parallel, each once, and
-// only as many are held as there are workers. A cell that overlaps no other is drawn straight
-// onto the page; the others are drawn aside and pasted in cell order once all workers are done,
-// so a later cell covers an earlier one whatever the timing.
+// only as many are held as there are workers. Where each cell is drawn, on the page or aside, is
+// the placement's to say.
 class Composer {
  public:
   Composer(const ExportSpec& spec, EventEmitter* progress, Raster& canvas,
-           std::size_t max_aside_bytes)
+           std::size_t max_aside_bytes, WorkingCopies* copies)
       : spec_(spec),
         progress_(progress),
         canvas_(canvas),
-        max_aside_bytes_(max_aside_bytes),
+        placement_(spec, max_aside_bytes),
+        copies_(copies),
         pictures_(spec.cells.size()),
         failed_(spec.cells.size(), 0),
         left_for_later_(spec.cells.size(), 0),
         group_of_cell_(spec.cells.size()) {
-    for (const ExportCell& cell : spec.cells)
-      areas_.push_back(page_area(cell, spec.width, spec.height));
-    drawn_aside_ = overlapping(areas_);
     std::vector<SourceGroup> groups = group_cells_by_source(spec);
     groups_ = std::vector<GroupState>(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -120,18 +65,12 @@ class Composer {
 
   // Draws the page: the background is painted meanwhile around the cells drawn in place.
   void run(std::size_t workers, Rgb8 background) {
-    {
-      std::vector<std::jthread> threads;
-      for (std::size_t i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
-      std::vector<PageArea> in_place;
-      for (std::size_t i = 0; i < areas_.size(); ++i) {
-        if (!areas_[i].empty() && !drawn_aside_[i]) in_place.push_back(areas_[i]);
-      }
-      fill_except(canvas_, background, std::move(in_place));
-    }
-    if (failure_) std::rethrow_exception(failure_);
-    for (std::size_t i = 0; i < areas_.size(); ++i) {
-      if (failed_[i] && !drawn_aside_[i] && !areas_[i].empty()) paint(areas_[i], background);
+    run_workers(
+        workers, [this] { work(); },
+        [&] { fill_except(canvas_, background, placement_.areas_in_place()); }, [this] { stop(); });
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+      const PageArea& area = placement_.area(i);
+      if (failed_[i] && !placement_.overlaps(i) && !area.empty()) paint(area, background);
     }
     // In cell order, so that a later cell covers an earlier one.
     std::optional<LaterSource> later;
@@ -141,8 +80,9 @@ class Composer {
         continue;
       }
       const Raster& picture = pictures_[i];
+      const PageArea& area = placement_.area(i);
       for (std::uint32_t row = 0; row < picture.height(); ++row) {
-        std::memcpy(canvas_.row(areas_[i].y + row) + std::size_t{areas_[i].x} * 3, picture.row(row),
+        std::memcpy(canvas_.row(area.y + row) + std::size_t{area.x} * 3, picture.row(row),
                     picture.stride());
       }
       pictures_[i] = Raster();
@@ -172,29 +112,28 @@ class Composer {
   }
 
   void work() {
-    try {
-      for (;;) {
-        // Read before looking for work, so that a picture published meanwhile is not missed.
-        std::size_t published = published_.load();
-        if (stopping_) break;
-        if (render_a_ready_cell()) continue;
-        std::size_t g = next_group_.fetch_add(1);
-        if (g < groups_.size()) {
-          decode_group(groups_[g]);
-          continue;
-        }
-        if (published == groups_.size()) break;
-        // Every picture is claimed but some are still being decoded: wait to help with them.
-        std::unique_lock lock(wait_lock_);
-        published_changed_.wait(lock, [&] { return published_ != published || stopping_; });
+    for (;;) {
+      // Read before looking for work, so that a picture published meanwhile is not missed.
+      std::size_t published = published_.load();
+      if (stopping_) break;
+      if (render_a_ready_cell()) continue;
+      std::size_t g = next_group_.fetch_add(1);
+      if (g < groups_.size()) {
+        decode_group(groups_[g]);
+        continue;
       }
-    } catch (...) {
-      std::lock_guard lock(wait_lock_);
-      if (!failure_) failure_ = std::current_exception();
-      stopping_ = true;
-      published_changed_.notify_all();
+      if (published == groups_.size()) break;
+      // Every picture is claimed but some are still being decoded: wait to help with them.
+      std::unique_lock lock(wait_lock_);
+      published_changed_.wait(lock, [&] { return published_ != published || stopping_; });
     }
-    vips_thread_shutdown();
+  }
+
+  // Another worker failed: the others end without waiting for pictures.
+  void stop() {
+    std::lock_guard lock(wait_lock_);
+    stopping_ = true;
+    published_changed_.notify_all();
   }
 
   bool render_a_ready_cell() {
@@ -216,13 +155,13 @@ class Composer {
   // Draws the cell on the page, or aside when it overlaps others; false when it was left for
   // later because its picture would not fit in what the pictures aside may take.
   bool draw(std::size_t cell, const CellSource& source) {
-    const PageArea& area = areas_[cell];
+    const PageArea& area = placement_.area(cell);
     if (area.empty()) return true;
-    if (!drawn_aside_[cell]) {
+    if (!placement_.overlaps(cell)) {
       draw_on_page(cell, source);
       return true;
     }
-    if (!reserve_aside(std::size_t{area.width} * area.height * 3)) {
+    if (!placement_.reserve_aside(cell)) {
       left_for_later_[cell] = 1;
       return false;
     }
@@ -234,17 +173,9 @@ class Composer {
   }
 
   void draw_on_page(std::size_t cell, const CellSource& source) {
-    const PageArea& area = areas_[cell];
+    const PageArea& area = placement_.area(cell);
     RgbTarget target{canvas_.row(area.y) + std::size_t{area.x} * 3, canvas_.stride()};
     render_cell(spec_.cells[cell], source, spec_.width, spec_.height, target);
-  }
-
-  bool reserve_aside(std::size_t bytes) {
-    std::size_t held = aside_bytes_.load();
-    do {
-      if (bytes > max_aside_bytes_ - held) return false;
-    } while (!aside_bytes_.compare_exchange_weak(held, held + bytes));
-    return true;
   }
 
   // The picture decoded last for cells left for later, which often share one.
@@ -270,14 +201,25 @@ class Composer {
 
   std::variant<CellSource, std::string> decode_source(const SourceGroup& group) const {
     const ExportCell& first = spec_.cells[group.cells.front()];
-    auto decoded = first.data ? decode_generated_source(*first.data)
-                              : decode_photo_source(first.path, group.max_shrink);
+    if (first.data) return decode_generated_source(*first.data);
+    if (std::optional<CellSource> copy = working_copy_for(group)) return std::move(*copy);
+    auto decoded = decode_photo_source(first.path, group.max_shrink);
     if (auto* source = std::get_if<CellSource>(&decoded)) {
       // The estimate can be too generous when a source rectangle reaches past the photo.
       double needed = exact_shrink(group, *source);
       if (!covers(*source, needed)) decoded = decode_photo_source(first.path, needed);
     }
     return decoded;
+  }
+
+  // The photo's working copy when it has as many pixels as every cell of the group asks for.
+  std::optional<CellSource> working_copy_for(const SourceGroup& group) const {
+    if (!copies_) return std::nullopt;
+    std::optional<WorkingCopy> copy = copies_->find(spec_.cells[group.cells.front()].path);
+    if (!copy) return std::nullopt;
+    CellSource source = source_from_copy(*copy);
+    if (!covers(source, exact_shrink(group, source))) return std::nullopt;
+    return source;
   }
 
   void decode_group(GroupState& state) {
@@ -329,10 +271,8 @@ class Composer {
   const ExportSpec& spec_;
   EventEmitter* progress_;
   Raster& canvas_;
-  const std::size_t max_aside_bytes_;
-  std::atomic<std::size_t> aside_bytes_{0};
-  std::vector<PageArea> areas_;
-  std::vector<char> drawn_aside_;
+  CellPlacement placement_;
+  WorkingCopies* copies_;
   std::vector<GroupState> groups_;
   // Per cell, written only by the worker that draws it and read after all workers have ended.
   std::vector<Raster> pictures_;
@@ -345,7 +285,6 @@ class Composer {
   std::atomic<bool> stopping_{false};
   std::mutex wait_lock_;  // guards the two below and pairs with published_changed_
   std::condition_variable published_changed_;
-  std::exception_ptr failure_;
   std::mutex errors_lock_;
   std::vector<std::string> errors_;
 };
@@ -368,7 +307,7 @@ std::vector<SourceGroup> group_cells_by_source(const ExportSpec& spec) {
 }
 
 std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress,
-                                               std::size_t max_aside_bytes) {
+                                               std::size_t max_aside_bytes, WorkingCopies* copies) {
   if (std::string problem = validate_export_spec(spec); !problem.empty()) return problem;
   Composition result;
   result.canvas = Raster(spec.width, spec.height);
@@ -378,7 +317,7 @@ std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmit
     return result;
   }
   ensure_vips_started();
-  Composer composer(spec, progress, result.canvas, max_aside_bytes);
+  Composer composer(spec, progress, result.canvas, max_aside_bytes, copies);
   composer.run(std::min(spec.cells.size(), available_parallelism()), background);
   result.cell_errors = composer.take_errors();
   return result;

@@ -7,6 +7,7 @@
 
 #include "base/raster.h"
 #include "commands/event_emitter.h"
+#include "photo/working_copies.h"
 #include "render/export_spec.h"
 
 namespace tavolux {
@@ -35,9 +36,11 @@ constexpr std::size_t max_overlap_bytes = std::size_t{256} << 20;
 
 // Draws the page: validates the page description, then renders the cells on worker threads;
 // where cells overlap, a later one covers an earlier one. With `progress`, announces every
-// finished cell as `export-progress`. Returns the validation message, or the canvas and the
-// cells' error messages.
+// finished cell as `export-progress`. With `copies`, a photo is drawn from its working copy when
+// that has as many pixels as its cells ask for, instead of being decoded again. Returns the
+// validation message, or the canvas and the cells' error messages.
 std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress,
-                                               std::size_t max_aside_bytes = max_overlap_bytes);
+                                               std::size_t max_aside_bytes = max_overlap_bytes,
+                                               WorkingCopies* copies = nullptr);
 
 }  // namespace tavolux

@@ -1,6 +1,7 @@
 #include "render/jpeg_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -87,8 +88,13 @@ void end_destination(j_compress_ptr cinfo) {
   }
 }
 
+// The JFIF density field holds whole dots per inch from 1 to 65535.
+UINT16 whole_dpi(double dpi) {
+  return static_cast<UINT16>(std::clamp(std::round(dpi), 1.0, 65535.0));
+}
+
 // Runs libjpeg; its errors come back through longjmp, so nothing here needs a destructor.
-bool encode(Encoder& encoder, const Raster& canvas, int quality) {
+bool encode(Encoder& encoder, const Raster& canvas, int quality, double dpi) {
   jpeg_compress_struct& cinfo = encoder.cinfo;
   if (setjmp(encoder.escape)) return false;
   jpeg_create_compress(&cinfo);
@@ -106,9 +112,10 @@ bool encode(Encoder& encoder, const Raster& canvas, int quality) {
   cinfo.write_JFIF_header = TRUE;
   cinfo.JFIF_major_version = 1;
   cinfo.JFIF_minor_version = 2;
-  cinfo.density_unit = 0;
-  cinfo.X_density = 1;
-  cinfo.Y_density = 1;
+  // Print and layout programs size the page from this; without it they assume 72 DPI.
+  cinfo.density_unit = 1;
+  cinfo.X_density = whole_dpi(dpi);
+  cinfo.Y_density = cinfo.X_density;
   cinfo.optimize_coding = FALSE;
   cinfo.restart_interval = 0;
   jpeg_start_compress(&cinfo, TRUE);
@@ -122,7 +129,7 @@ bool encode(Encoder& encoder, const Raster& canvas, int quality) {
 
 }  // namespace
 
-std::string write_jpeg(const Raster& canvas, std::uint8_t quality, ByteSink& sink) {
+std::string write_jpeg(const Raster& canvas, std::uint8_t quality, double dpi, ByteSink& sink) {
   auto encoder = std::make_unique<Encoder>();
   encoder->cinfo.err = jpeg_std_error(&encoder->errors);
   encoder->errors.error_exit = on_error;
@@ -133,7 +140,7 @@ std::string write_jpeg(const Raster& canvas, std::uint8_t quality, ByteSink& sin
   encoder->destination.term_destination = end_destination;
   encoder->sink = &sink;
   // libjpeg's own scaling treats 0 as 1 and caps at 100, as wanted.
-  bool ok = encode(*encoder, canvas, quality);
+  bool ok = encode(*encoder, canvas, quality, dpi);
   jpeg_destroy_compress(&encoder->cinfo);
   return ok ? std::string() : std::string(encoder->message);
 }

@@ -9,10 +9,10 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "base/available_parallelism.h"
+#include "base/worker_pool.h"
 
 namespace tavolux {
 namespace {
@@ -242,14 +242,13 @@ class ParallelDeflate {
     std::size_t workers = std::min(available_parallelism(), bands_.size());
     window_ = 2 * workers;
     std::string error;
-    {
-      std::vector<std::jthread> threads;
-      for (std::size_t i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
-      error = write_in_order();
-      std::lock_guard lock(lock_);
-      stopping_ = true;
-      changed_.notify_all();
-    }
+    run_workers(
+        workers, [this] { work(); },
+        [&] {
+          error = write_in_order();
+          stop();
+        },
+        [this] { stop(); });
     if (!error.empty()) return error;
     std::vector<std::uint8_t> check;
     put_u32(check, static_cast<std::uint32_t>(adler_));
@@ -286,13 +285,21 @@ class ParallelDeflate {
     }
   }
 
+  // The bands are written, or a worker failed: the others end without waiting for their turn.
+  void stop() {
+    std::lock_guard lock(lock_);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+
   std::string write_in_order() {
     adler_ = adler32(0, nullptr, 0);
     for (std::size_t b = 0; b < bands_.size(); ++b) {
       DeflatedBand band;
       {
         std::unique_lock lock(lock_);
-        changed_.wait(lock, [&] { return done_[b] != 0; });
+        changed_.wait(lock, [&] { return done_[b] != 0 || stopping_; });
+        if (done_[b] == 0) return "a compressing thread failed";
         band = std::move(bands_[b]);
       }
       if (!band.error.empty()) return band.error;

@@ -78,8 +78,9 @@ void render_cell(const ExportCell& cell, const CellSource& source, std::uint32_t
 
   Crop crop = crop_of(cell, source.full_width, source.full_height);
   bool sideways = crop.quarter_turns % 2 == 1;
-  std::uint32_t turned_width = sideways ? source.pixels.height() : source.pixels.width();
-  std::uint32_t turned_height = sideways ? source.pixels.width() : source.pixels.height();
+  const Raster& pixels = *source.pixels;
+  std::uint32_t turned_width = sideways ? pixels.height() : pixels.width();
+  std::uint32_t turned_height = sideways ? pixels.width() : pixels.height();
   Window across =
       window_of(crop.x, crop.width, sideways ? source.scale_y : source.scale_x, turned_width);
   Window down =
@@ -88,11 +89,11 @@ void render_cell(const ExportCell& cell, const CellSource& source, std::uint32_t
   Raster turned;
   RgbView view;
   if (crop.quarter_turns == 0) {
-    view = {source.pixels.row(down.first) + std::size_t{across.first} * 3, source.pixels.stride(),
+    view = {pixels.row(down.first) + std::size_t{across.first} * 3, pixels.stride(),
             across.end - across.first, down.end - down.first};
   } else {
-    turned = turned_region(source.pixels, crop.quarter_turns, across.first, across.end, down.first,
-                           down.end);
+    turned =
+        turned_region(pixels, crop.quarter_turns, across.first, across.end, down.first, down.end);
     view = {turned.data(), turned.stride(), turned.width(), turned.height()};
   }
   resample_lanczos3(

@@ -16,7 +16,7 @@ CommandRow preview_collage_row() {
             return [spec](CommandContext&) {
               auto turn = render_turns().wait_for_preview();
               if (!turn) return Reply::error("preview task: replaced by a newer preview");
-              auto composed = compose(*spec, nullptr);
+              auto composed = compose(*spec, nullptr, max_overlap_bytes, &working_copies());
               if (auto* error = std::get_if<std::string>(&composed)) return Reply::error(*error);
               MemorySink png;
               std::string error = write_png(std::get<Composition>(composed).canvas, {}, png);
@@ -36,7 +36,7 @@ CommandRow export_collage_row() {
             std::uint8_t quality = args.u8("quality");
             return [spec, path, format, quality](CommandContext& context) {
               auto turn = render_turns().wait_for_export();
-              auto composed = compose(*spec, &context.events);
+              auto composed = compose(*spec, &context.events, max_overlap_bytes, &working_copies());
               if (auto* error = std::get_if<std::string>(&composed)) return Reply::error(*error);
               Composition& page = std::get<Composition>(composed);
               std::string error = write_page(page.canvas, path, format, quality, spec->dpi);

@@ -15,7 +15,7 @@ constexpr std::size_t write_buffer_size = 8192;
 std::string write_pdf(const Raster& canvas, const std::string& path, std::uint8_t quality,
                       double dpi) {
   MemorySink jpeg;
-  if (std::string error = write_jpeg(canvas, quality, jpeg); !error.empty()) {
+  if (std::string error = write_jpeg(canvas, quality, dpi, jpeg); !error.empty()) {
     return "pdf jpeg: " + error;
   }
   Bytes pdf = pdf_with_jpeg_page(jpeg.bytes(), canvas.width(), canvas.height(), dpi);
@@ -43,9 +43,9 @@ std::string write_page(const Raster& canvas, const std::string& path, const std:
   };
   std::string error;
   if (format == "jpeg") {
-    error = encoded(write_jpeg(canvas, quality, sink), "jpeg encode: ");
+    error = encoded(write_jpeg(canvas, quality, dpi, sink), "jpeg encode: ");
   } else if (format == "webp") {
-    error = encoded(write_webp(canvas, sink), "webp encode: ");
+    error = encoded(write_webp(canvas, dpi, sink), "webp encode: ");
   } else {
     error = write_png(canvas, dpi, sink);
     if (error.empty()) error = encoded({}, "png data: ");

@@ -8,7 +8,7 @@
 namespace tavolux {
 
 // Writes the page to `path` as "pdf", "jpeg", "webp" or, for any other format name, PNG.
-// `quality` is used by JPEG and PDF, `dpi` by PNG and PDF. Returns an empty string or the
+// `quality` is used by JPEG and PDF; every format states `dpi`. Returns an empty string or the
 // message of the failed step.
 std::string write_page(const Raster& canvas, const std::string& path, const std::string& format,
                        std::uint8_t quality, double dpi);

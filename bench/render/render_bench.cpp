@@ -96,7 +96,7 @@ void run_floor(const ExportSpec& spec) {
         for (std::size_t g = next++; g < groups.size(); g = next++) {
           auto decoded =
               decode_photo_source(spec.cells[groups[g].cells[0]].path, groups[g].max_shrink);
-          std::size_t bytes = std::get<CellSource>(decoded).pixels.byte_size();
+          std::size_t bytes = std::get<CellSource>(decoded).pixels->byte_size();
           total += bytes;
           for (std::size_t seen = largest;
                bytes > seen && !largest.compare_exchange_weak(seen, bytes);) {

@@ -45,7 +45,8 @@ struct Expected {
   // A record of this upright size, or else an error starting with `step` + " " + path + ": ".
   int width = 0, height = 0;
   std::string step;
-  std::string detail;  // when set, part of the error text
+  std::string detail;    // when set, part of the error text
+  bool damaged = false;  // the record says only part of the file could be read
 };
 
 struct BadCase {
@@ -65,8 +66,21 @@ std::vector<BadCase> bad_cases() {
          noise.bandjoin({noise, noise}).jpegsave(p.c_str());
          std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
        },
-       // The decoder shows what it could read, as viewers do with a half-copied photo.
-       {640, 480}},
+       // The decoder shows what it could read, as viewers do with a half-copied photo, and the
+       // user is told.
+       {640, 480, "", "", true}},
+      {"cut-photo.jpg",
+       [](const auto& p) {
+         std::filesystem::copy_file(SHARED_FACES_DIR "/sample1.jpg", p);
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) * 6 / 10);
+       },
+       {1920, 1280, "", "", true}},
+      {"truncated.png",
+       [](const auto& p) {
+         VImage::gaussnoise(300, 200).cast(VIPS_FORMAT_UCHAR).pngsave(p.c_str());
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
+       },
+       {300, 200, "", "", true}},
       {"cut-in-header.jpg",
        [photo](const auto& p) {
          photo.jpegsave(p.c_str());
@@ -209,6 +223,9 @@ TEST_F(BadInputTest, EachFileGivesOneRecordOrOneMessageNamingStepAndPath) {
       EXPECT_EQ(photo["width"], c.expected.width);
       EXPECT_EQ(photo["height"], c.expected.height);
       EXPECT_NO_THROW(test::decode_data_url(photo["thumb"].get<std::string>()));
+      // Only a damaged photo's record carries the key.
+      EXPECT_EQ(photo.contains("damaged"), c.expected.damaged);
+      if (c.expected.damaged) EXPECT_EQ(photo["damaged"], true);
     } else {
       ASSERT_EQ(outcome["loaded"].size(), 0u);
       ASSERT_EQ(outcome["errors"].size(), 1u);
@@ -238,6 +255,7 @@ TEST_F(BadInputTest, OneBatchAnswersEveryFileInTurn) {
     const Expected& e = expected.at(photo["path"].get<std::string>());
     EXPECT_TRUE(e.step.empty()) << photo["path"];
     EXPECT_EQ(photo["width"], e.width) << photo["path"];
+    EXPECT_EQ(photo.contains("damaged"), e.damaged) << photo["path"];
   }
   for (const Json& error : outcome["errors"]) {
     std::string message = error.get<std::string>();

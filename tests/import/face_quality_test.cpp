@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,39 @@ TEST_F(FaceQualityTest, FindsEveryMainFaceInGroupPhotosWithoutFalseFaces) {
   EXPECT_EQ(total.found, total.faces) << "missed:" << total.misses;
   // At most one false face per ten photos.
   EXPECT_LE(total.false_faces * 10, static_cast<int>(photos.size()));
+}
+
+// Real photos without people: animals, food, buildings, landscapes, textures, a rocket.
+std::vector<std::string> scene_photos() {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(SCENES_DIR)) {
+    if (entry.path().extension() == ".jpg") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Before faces seen by one pass alone had to score high, these 33 scenes showed 8 false faces (a
+// baboon's eye, a rocket's tip, the faces of a cat and a dog, a squirrel, an apple, a sweet, a
+// corner of a book); since, 1 (the rocket's tip, under 40 pixels, where only the small-face pass
+// looks). The group photos kept all 22 faces, and the small faces 44 of 44 and 28 of 31.
+TEST_F(FaceQualityTest, SeesAtMostOneFaceInTwentyScenesWithoutPeople) {
+  auto scenes = scene_photos();
+  ASSERT_GE(scenes.size(), 20u);
+  int false_faces = 0;
+  std::string where;
+  for (const auto& path : scenes) {
+    auto faces = detect(path);
+    false_faces += static_cast<int>(faces.size());
+    for (const auto& face : faces) {
+      where += " " + std::filesystem::path(path).filename().string() + " @" +
+               std::to_string(face.x) + "," + std::to_string(face.y) + " " +
+               std::to_string(face.w) + "×" + std::to_string(face.h);
+    }
+  }
+  std::printf("  scenes without people: %d false faces in %zu photos\n", false_faces,
+              scenes.size());
+  EXPECT_LE(false_faces * 20, static_cast<int>(scenes.size())) << "seen:" << where;
 }
 
 TEST_F(FaceQualityTest, FindsTheFacesOfAPhotoStoredSideways) {

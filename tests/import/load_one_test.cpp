@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
 #include "import/photo_images.h"
 #include "photo/decode_oriented.h"
+#include "photo/working_copies.h"
 #include "temp_dir.h"
 #include "test_images.h"
 
@@ -103,6 +108,34 @@ TEST_F(LoadOneTest, RecordsPathAsGivenAndItsNameAndWritesKeysInOrder) {
   EXPECT_EQ(json["faces"].dump(), R"([{"x":0.0,"y":0.041666668,"w":0.15625,"h":0.20833333}])");
 }
 
+TEST_F(LoadOneTest, PhotoCutShortShowsWhatCouldBeReadAndSaysItIsDamaged) {
+  // A real photo whose copy stopped at 60 % of its bytes: the top of the picture is there.
+  std::string cut = dir.file("cut.jpg");
+  std::filesystem::copy_file(SHARED_FACES_DIR "/sample1.jpg", cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 6 / 10);
+  PhotoMeta whole = load(SHARED_FACES_DIR "/sample1.jpg");
+  PhotoMeta part = load(cut);
+  EXPECT_FALSE(whole.damaged);
+  EXPECT_TRUE(part.damaged);
+  EXPECT_EQ(part.width, whole.width);
+  EXPECT_EQ(part.height, whole.height);
+
+  vips::VImage whole_thumb = test::decode_data_url(whole.thumb);
+  vips::VImage part_thumb = test::decode_data_url(part.thumb);
+  auto top = [](const vips::VImage& image) {
+    return image.extract_area(0, 0, image.width(), image.height() / 4);
+  };
+  EXPECT_LT((top(whole_thumb) - top(part_thumb)).abs().avg(), 3);
+
+  Json json = to_json(part);
+  std::vector<std::string> keys;
+  for (auto& [key, value] : json.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "width", "height", "thumb", "faces",
+                                            "damaged"}));
+  EXPECT_EQ(json["damaged"], true);
+  EXPECT_FALSE(to_json(whole).contains("damaged"));
+}
+
 // A comma-decimal locale once read "0.15625" back as 0, putting every face in the corner.
 TEST(FaceBoxes, KeepTheirFractionsInEveryLocale) {
   PhotoMeta photo;
@@ -151,6 +184,63 @@ TEST(BaseName, IsTheFinalComponentOrTheWholePath) {
       {"/photos/bad\xFF.jpg", "bad\xEF\xBF\xBD.jpg"},
   };
   for (const auto& c : cases) EXPECT_EQ(base_name(c.path), c.name) << c.path;
+}
+
+// The import keeps the photo as its decoder gave it, turned upright, so that pages drawn later
+// need not decode it again; only a photo its decoder could not reduce is reduced to fit.
+TEST_F(LoadOneTest, KeepsTheDecodedPhotoUprightAsItsWorkingCopy) {
+  struct Case {
+    std::string name;
+    int stored_width, stored_height, orientation;
+    std::uint32_t copy_width, copy_height;
+    double decoder_shrink;  // 0 when the copy is reduced after decoding
+  };
+  const Case cases[] = {
+      // Covering the 320 × 640 detection image allows the decoder to halve it.
+      {"camera.jpg", 2000, 1000, 6, 500, 1000, 2},
+      {"scan.jpg", 900, 600, 1, 900, 600, 1},
+      {"panorama.png", 3000, 1000, 1, 2048, 683, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file(c.name);
+    vips::VImage image = test::marked_image(c.stored_width, c.stored_height);
+    if (c.name.ends_with(".jpg")) {
+      test::save_jpeg_with_orientation(image, c.orientation, path);
+    } else {
+      image.pngsave(path.c_str());
+    }
+    WorkingCopies copies(std::nullopt, max_copy_memory_bytes, 0);
+    ASSERT_TRUE(std::holds_alternative<PhotoMeta>(load_one(nullptr, path, &copies)));
+    std::optional<WorkingCopy> copy = copies.find(path);
+    ASSERT_TRUE(copy);
+    const Raster& pixels = *copy->pixels;
+    EXPECT_EQ(pixels.width(), c.copy_width);
+    EXPECT_EQ(pixels.height(), c.copy_height);
+    auto full = std::get<UprightRgb8>(decode_upright_rgb8(path));
+    EXPECT_EQ(copy->full_width, static_cast<std::uint32_t>(full.full_width));
+    EXPECT_EQ(copy->full_height, static_cast<std::uint32_t>(full.full_height));
+    if (c.decoder_shrink > 0) {
+      auto decoded = std::get<UprightRgb8>(decode_upright_rgb8(path, c.decoder_shrink));
+      ASSERT_EQ(decoded.pixels.byte_size(), pixels.byte_size());
+      EXPECT_TRUE(
+          std::equal(pixels.data(), pixels.data() + pixels.byte_size(), decoded.pixels.data()));
+    }
+    // Upright: the red quarter of the marked image lies where the full decode puts it.
+    auto red_at = [](const Raster& picture, double fx, double fy) {
+      const std::uint8_t* p = picture.row(static_cast<std::uint32_t>(picture.height() * fy)) +
+                              static_cast<std::size_t>(picture.width() * fx) * 3;
+      return p[0] > 200 && p[1] < 60;
+    };
+    int red_quarters = 0;
+    for (double fx : {0.25, 0.75}) {
+      for (double fy : {0.25, 0.75}) {
+        EXPECT_EQ(red_at(pixels, fx, fy), red_at(full.pixels, fx, fy)) << fx << ", " << fy;
+        red_quarters += red_at(pixels, fx, fy);
+      }
+    }
+    EXPECT_EQ(red_quarters, 1);
+  }
 }
 
 }  // namespace

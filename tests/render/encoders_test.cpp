@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/byte_sink.h"
+#include "render/exif_resolution.h"
 #include "render/jpeg_encoder.h"
 #include "render/pdf_document.h"
 #include "render/png_encoder.h"
 #include "render/webp_encoder.h"
+#include "render/write_page.h"
 #include "render_test_support.h"
+#include "temp_dir.h"
 #include "user_locale.h"
 
 namespace tavolux {
@@ -161,9 +166,9 @@ std::vector<std::pair<std::uint8_t, Bytes>> jpeg_segments(const Bytes& jpeg) {
   return out;
 }
 
-Bytes jpeg_of(const Pixels& pixels, std::uint8_t quality) {
+Bytes jpeg_of(const Pixels& pixels, std::uint8_t quality, double dpi = 300) {
   MemorySink sink;
-  EXPECT_EQ(write_jpeg(raster_of(pixels), quality, sink), "");
+  EXPECT_EQ(write_jpeg(raster_of(pixels), quality, dpi, sink), "");
   return sink.bytes();
 }
 
@@ -175,7 +180,9 @@ TEST(JpegEncoder, WritesABaselineJfif102HeaderWithFullResolutionColour) {
   for (const auto& s : segments) markers.push_back(s.first);
   EXPECT_EQ(markers,
             (std::vector<std::uint8_t>{0xE0, 0xC0, 0xDB, 0xDB, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA}));
-  EXPECT_EQ(segments[0].second, (Bytes{'J', 'F', 'I', 'F', 0, 1, 2, 0, 0, 1, 0, 1, 0, 0}));
+  // Density in dots per inch (unit 1): 300 × 300.
+  EXPECT_EQ(segments[0].second,
+            (Bytes{'J', 'F', 'I', 'F', 0, 1, 2, 1, 0x01, 0x2C, 0x01, 0x2C, 0, 0}));
   const Bytes frame = {8, 0, 200, 1, 44, 3, 1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1};
   EXPECT_EQ(segments[1].second, frame);
   EXPECT_EQ(segments[2].second[0], 0x00);                       // 8-bit table 0
@@ -232,25 +239,103 @@ TEST(JpegEncoder, RoundTripsCloselyAndReportsWriteFailures) {
   Pixels pixels = test::photo_like(320, 240);
   EXPECT_LT(test::mean_difference(test::decode_image(jpeg_of(pixels, 95)), pixels), 2.0);
   FailingSink sink(100);
-  EXPECT_EQ(write_jpeg(raster_of(pixels), 95, sink), "disk full");
+  EXPECT_EQ(write_jpeg(raster_of(pixels), 95, 300, sink), "disk full");
+}
+
+std::uint32_t le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+// The chunks after the RIFF header, checking that they fill the file as its size says.
+std::vector<Chunk> webp_chunks(const Bytes& webp) {
+  EXPECT_EQ(std::string(webp.begin(), webp.begin() + 4), "RIFF");
+  EXPECT_EQ(le32(&webp[4]), webp.size() - 8);
+  EXPECT_EQ(std::string(webp.begin() + 8, webp.begin() + 12), "WEBP");
+  std::vector<Chunk> chunks;
+  std::size_t at = 12;
+  while (at + 8 <= webp.size()) {
+    std::uint32_t size = le32(&webp[at + 4]);
+    chunks.push_back({std::string(webp.begin() + at, webp.begin() + at + 4),
+                      Bytes(webp.begin() + at + 8, webp.begin() + at + 8 + size)});
+    at += 8 + size + size % 2;
+  }
+  EXPECT_EQ(at, webp.size());
+  return chunks;
 }
 
 TEST(WebpEncoder, IsLosslessAndRefusesSidesOver16383) {
   Pixels pixels = test::noise(97, 61, 5);
   MemorySink sink;
-  ASSERT_EQ(write_webp(raster_of(pixels), sink), "");
-  const Bytes& webp = sink.bytes();
-  EXPECT_EQ(std::string(webp.begin(), webp.begin() + 4), "RIFF");
-  EXPECT_EQ(std::string(webp.begin() + 8, webp.begin() + 16), "WEBPVP8L");
-  EXPECT_EQ(test::max_difference(test::decode_image(webp), pixels), 0);
+  ASSERT_EQ(write_webp(raster_of(pixels), 300, sink), "");
+  EXPECT_EQ(test::max_difference(test::decode_image(sink.bytes()), pixels), 0);
 
   MemorySink edge, over;
-  EXPECT_EQ(write_webp(Raster(16383, 1), edge), "");
-  EXPECT_NE(write_webp(Raster(16384, 1), over), "");
-  EXPECT_NE(write_webp(Raster(1, 16384), over), "");
+  EXPECT_EQ(write_webp(Raster(16383, 1), 300, edge), "");
+  EXPECT_NE(write_webp(Raster(16384, 1), 300, over), "");
+  EXPECT_NE(write_webp(Raster(1, 16384), 300, over), "");
   EXPECT_TRUE(over.bytes().empty());
-  FailingSink failing(10);
-  EXPECT_EQ(write_webp(raster_of(pixels), failing), "disk full");
+  // Failing in the header, in the picture and in the metadata after it.
+  for (std::size_t allowed : {std::size_t{10}, std::size_t{100}, sink.bytes().size() - 10}) {
+    FailingSink failing(allowed);
+    EXPECT_EQ(write_webp(raster_of(pixels), 300, failing), "disk full") << allowed;
+  }
+}
+
+TEST(WebpEncoder, AnnouncesAndCarriesTheResolutionInTheExtendedFormat) {
+  MemorySink sink;
+  ASSERT_EQ(write_webp(raster_of(test::photo_like(300, 200)), 300, sink), "");
+  auto chunks = webp_chunks(sink.bytes());
+  ASSERT_EQ(types(chunks), (std::vector<std::string>{"VP8X", "VP8L", "EXIF"}));
+  // EXIF flag; canvas 300 × 200, each stored less one in 24 bits.
+  EXPECT_EQ(chunks[0].data, (Bytes{0x08, 0, 0, 0, 0x2B, 0x01, 0, 0xC7, 0, 0}));
+}
+
+TEST(ExifResolution, IsOneDirectoryOfXAndYResolutionInInches) {
+  Bytes exif = exif_resolution(300);
+  const Bytes expected = {
+      'I',  'I',  42, 0, 8, 0, 0, 0,               // little-endian TIFF, directory at 8
+      3,    0,                                     // three entries, in tag order:
+      0x1A, 0x01, 5,  0, 1, 0, 0, 0, 50, 0, 0, 0,  // XResolution, one rational at 50
+      0x1B, 0x01, 5,  0, 1, 0, 0, 0, 58, 0, 0, 0,  // YResolution, one rational at 58
+      0x28, 0x01, 3,  0, 1, 0, 0, 0, 2,  0, 0, 0,  // ResolutionUnit, one short: inches
+      0,    0,    0,  0,                           // no further directory
+      0x2C, 0x01, 0,  0, 1, 0, 0, 0,               // 300/1
+      0x2C, 0x01, 0,  0, 1, 0, 0, 0};
+  EXPECT_EQ(exif, expected);
+}
+
+// What exiftool, as print and layout programs do, reads as the file's resolution.
+std::string resolution_read_back(const std::string& path) {
+  std::string command = "exiftool -s3 -XResolution -YResolution -ResolutionUnit '" + path + "'";
+  std::unique_ptr<FILE, decltype(&::pclose)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  std::string text;
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
+  return text;
+}
+
+TEST(ExportedFiles, StateTheirDpiToPrintPrograms) {
+  struct Case {
+    const char* format;
+    double dpi;
+    const char* read_back;  // x, y and unit
+  };
+  // JPEG keeps whole dots per inch (rounded, at least 1), WebP two decimals.
+  const Case cases[] = {
+      {"jpeg", 300, "300\n300\ninches\n"},    {"jpeg", 72, "72\n72\ninches\n"},
+      {"jpeg", 1200, "1200\n1200\ninches\n"}, {"jpeg", 96.5, "97\n97\ninches\n"},
+      {"jpeg", 0.4, "1\n1\ninches\n"},        {"webp", 300, "300\n300\ninches\n"},
+      {"webp", 72, "72\n72\ninches\n"},       {"webp", 1200, "1200\n1200\ninches\n"},
+      {"webp", 96.5, "96.5\n96.5\ninches\n"}, {"webp", 0.5, "0.5\n0.5\ninches\n"},
+  };
+  test::TempDir dir;
+  Raster canvas = raster_of(test::photo_like(40, 30));
+  for (const Case& c : cases) {
+    std::string path = dir.file(std::string("page.") + c.format);
+    ASSERT_EQ(write_page(canvas, path, c.format, 90, c.dpi), "");
+    EXPECT_EQ(resolution_read_back(path), c.read_back) << c.format << " " << c.dpi;
+  }
 }
 
 TEST(PdfDocument, LaysOutTheObjectsByteForByte) {

@@ -233,6 +233,17 @@ describe('dialogs and shell services', () => {
     },
   );
 
+  it('asks the program to show a written file in its folder and rejects with its message', async () => {
+    const posted = fakeNative(() => Promise.reject(new Error('show in folder: no file manager')));
+    await expect(bridge.showInFolder('/home/ana/out.png')).rejects.toBe(
+      'show in folder: no file manager',
+    );
+    expect(posted[0].message).toEqual({
+      channel: 'show_in_folder',
+      args: { path: '/home/ana/out.png' },
+    });
+  });
+
   it('follows the desktop theme on the root element, later changes winning', async () => {
     fakeNative(() => '"dark"');
     const root = document.createElement('div');

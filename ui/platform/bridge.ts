@@ -251,6 +251,14 @@ export async function openUrl(url: string): Promise<void> {
   await shell('open_url', { url });
 }
 
+/**
+ * Shows a file (one the program has just written) selected in the desktop's file manager, or opens
+ * its folder when no file manager answers.
+ */
+export async function showInFolder(path: string): Promise<void> {
+  await shell('show_in_folder', { path });
+}
+
 /** Closes the window, which ends the program. */
 export async function destroyWindow(): Promise<void> {
   await shell('window_destroy');
@@ -373,6 +381,7 @@ const bridge = {
   confirm,
   getVersion,
   openUrl,
+  showInFolder,
   destroyWindow,
   onCloseRequested,
   onDragDropEvent,

@@ -29,6 +29,7 @@ export interface PhotoMeta {
   /** The thumbnail as a data URL. */
   thumb: string;
   faces: FaceBox[];
+  damaged?: boolean;
 }
 
 /** Result of `load_images`: both lists follow the order of the paths asked for. */

@@ -80,11 +80,11 @@ function jpegSize(bytes) {
   throw new Error("no baseline frame header");
 }
 
+// The extended format, whose VP8X chunk gives the canvas size (each side less one, 24 bits).
 function webpSize(bytes) {
   assert.equal(bytes.toString("latin1", 0, 4), "RIFF");
-  assert.equal(bytes.toString("latin1", 8, 16), "WEBPVP8L");
-  const bits = bytes.readUInt32LE(21);
-  return [(bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1];
+  assert.equal(bytes.toString("latin1", 8, 16), "WEBPVP8X");
+  return [bytes.readUIntLE(24, 3) + 1, bytes.readUIntLE(27, 3) + 1];
 }
 
 test("each format is written at full size, its kind chosen by the extension", async () => {

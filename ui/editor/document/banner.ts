@@ -38,3 +38,11 @@ export function showSaved(path: string): void {
 export function bannerText(messages: readonly string[]): string {
   return messages.join('; ');
 }
+
+/** What the banner says for a thrown value, whatever was thrown. */
+export function errorMessage(error: unknown): string {
+  if (error instanceof Error) return error.message || error.name;
+  if (typeof error === 'string') return error;
+  if (error === undefined || error === null) return 'Unknown error';
+  return JSON.stringify(error) ?? 'Unknown error';
+}

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { onArrangementRequest } from './arrange-requests';
 import { doc } from './store';
 import { GRID_2X2, testPhoto, useDocument } from './test-document';
 import {
@@ -9,11 +10,11 @@ import {
   toggleCenterpiecePhoto,
 } from './centrepiece-operations';
 
-const rearrange = vi.hoisted(() => vi.fn());
-vi.mock('../services/arrange-driver', () => ({ rearrange }));
+const arrangeRequests = vi.fn();
+onArrangementRequest(arrangeRequests);
 
 beforeEach(() => {
-  rearrange.mockClear();
+  arrangeRequests.mockClear();
   useDocument(
     ['a', 'b', 'c', 'd', 'e'].map((id) => testPhoto(id)),
     GRID_2X2,
@@ -31,7 +32,7 @@ describe('centrepiece operations', () => {
     toggleCenterpiecePhoto('e');
     expect(doc.centerpiece).toBeNull();
     expect(order()).toBe('eabcd');
-    expect(rearrange).toHaveBeenCalledTimes(2);
+    expect(arrangeRequests).toHaveBeenCalledTimes(2);
   });
 
   it('replaces a box or another photo, and ignores an unknown photo', () => {
@@ -41,10 +42,10 @@ describe('centrepiece operations', () => {
     toggleCenterpiecePhoto('b');
     expect(doc.centerpiece).toEqual({ kind: 'photo', id: 'b' });
     expect(order()).toBe('bcade');
-    rearrange.mockClear();
+    arrangeRequests.mockClear();
     toggleCenterpiecePhoto('zz');
     expect(doc.centerpiece).toEqual({ kind: 'photo', id: 'b' });
-    expect(rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
   });
 
   it('starts every box from the defaults and removes it', () => {
@@ -61,6 +62,6 @@ describe('centrepiece operations', () => {
     removeCenterpiece();
     addCentreBox();
     expect(doc.centerpiece).toMatchObject({ kind: 'box', aspect: 1.6, text: null });
-    expect(rearrange).toHaveBeenCalledTimes(3);
+    expect(arrangeRequests).toHaveBeenCalledTimes(3);
   });
 });

@@ -1,6 +1,6 @@
 // Choosing the centrepiece: a photo of the project, a box drawn by the page, or nothing. Every
-// change re-arranges the page, since the centre's shape and the bands round it change.
-import { rearrange } from '../services/arrange-driver';
+// change asks for a new arrangement, since the centre's shape and the bands round it change.
+import { requestArrangement } from './arrange-requests';
 import { defaultBox, defaultBoxText } from './defaults';
 import { doc } from './store';
 import type { BoxCenterpiece } from './types';
@@ -16,18 +16,18 @@ export function toggleCenterpiecePhoto(id: string): void {
     if (index > 0) doc.photos.unshift(...doc.photos.splice(index, 1));
     doc.centerpiece = { kind: 'photo', id };
   }
-  rearrange();
+  requestArrangement();
 }
 
 /** A new box with the defaults, replacing whatever centrepiece there was. */
 export function addCentreBox(): void {
   doc.centerpiece = defaultBox();
-  rearrange();
+  requestArrangement();
 }
 
 export function removeCenterpiece(): void {
   doc.centerpiece = null;
-  rearrange();
+  requestArrangement();
 }
 
 /** The box centrepiece being edited, or null when the centrepiece is not a box. */

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { onArrangementRequest } from './arrange-requests';
 import { framePhoto } from '../../arrange';
 import { doc, ui } from './store';
 import { GRID_2X2, col, leaf, plainPlan, row, testPhoto, useDocument } from './test-document';
@@ -16,10 +17,10 @@ import {
   zoomPhoto,
 } from './photo-operations';
 
-const rearrange = vi.hoisted(() => vi.fn());
-vi.mock('../services/arrange-driver', () => ({ rearrange }));
+const arrangeRequests = vi.fn();
+onArrangementRequest(arrangeRequests);
 
-beforeEach(() => rearrange.mockClear());
+beforeEach(() => arrangeRequests.mockClear());
 
 function useGrid(): void {
   useDocument(
@@ -138,14 +139,14 @@ describe('removing photos', () => {
     expect(doc.photos.map((p) => p.id)).toEqual(['a', 'b', 'd']);
     expect(doc.layout.lockedIds).toEqual(['b']);
     expect(doc.centerpiece).toBeNull();
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangeRequests).toHaveBeenCalledTimes(1);
   });
 
   it('ignores an unknown id', () => {
     useGrid();
     removePhoto('zz');
     expect(doc.photos).toHaveLength(4);
-    expect(rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
   });
 
   it.each([
@@ -171,7 +172,7 @@ describe('removing photos', () => {
     expect(doc.photos).toEqual([]);
     expect(doc.layout.lockedIds).toEqual([]);
     expect(doc.centerpiece !== null).toBe(kept);
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangeRequests).toHaveBeenCalledTimes(1);
   });
 });
 

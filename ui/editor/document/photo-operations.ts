@@ -1,7 +1,7 @@
 // Document operations on photos and cells: swapping, removing, per-photo fit, panning and zooming
 // by hand, and the cell geometry that hit testing and keyboard selection work on.
 import { focusForFit, planRects, type Cell, type Point } from '../../arrange';
-import { rearrange } from '../services/arrange-driver';
+import { requestArrangement } from './arrange-requests';
 import { contentRect, spacingAndMarginPx } from './page-geometry';
 import { doc, ui } from './store';
 import type { DocPhoto, FitMode } from './types';
@@ -66,7 +66,7 @@ export function removePhoto(id: string): void {
   doc.photos.splice(index, 1);
   doc.layout.lockedIds = doc.layout.lockedIds.filter((locked) => locked !== id);
   if (doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id) doc.centerpiece = null;
-  rearrange();
+  requestArrangement();
 }
 
 /** Removes every photo and lock; a text box centrepiece stays. */
@@ -74,7 +74,7 @@ export function clearAllPhotos(): void {
   doc.photos = [];
   doc.layout.lockedIds = [];
   if (doc.centerpiece?.kind === 'photo') doc.centerpiece = null;
-  rearrange();
+  requestArrangement();
 }
 
 /** The photo's own fit, or none to follow the project's; framing by fit mode again. */

@@ -1,12 +1,13 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { onArrangementRequest } from './arrange-requests';
 import { doc } from './store';
 import { GRID_2X2, testPhoto, useDocument } from './test-document';
 import { rotatePhoto, turnFace } from './rotate-operations';
 
-const rearrange = vi.hoisted(() => vi.fn());
-vi.mock('../services/arrange-driver', () => ({ rearrange }));
+const arrangeRequests = vi.fn();
+onArrangementRequest(arrangeRequests);
 
-beforeEach(() => rearrange.mockClear());
+beforeEach(() => arrangeRequests.mockClear());
 
 /** Stands in for the canvas: marks the thumbnail as turned once more. */
 const turnMark = async (thumb: string) => `${thumb}↻`;
@@ -60,7 +61,7 @@ describe('rotatePhoto', () => {
       const before = original.faces[i];
       for (const key of ['x', 'y', 'w', 'h'] as const) expect(face[key]).toBeCloseTo(before[key]);
     });
-    expect(rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
   });
 
   it('keeps a face inside the photo at every turn', () => {
@@ -77,7 +78,7 @@ describe('rotatePhoto', () => {
     usePhoto();
     doc.centerpiece = { kind: 'photo', id: 'a' };
     await rotatePhoto('a', turnMark);
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangeRequests).toHaveBeenCalledTimes(1);
   });
 
   it('changes nothing when the thumbnail cannot be decoded or changed meanwhile', async () => {

@@ -1,7 +1,7 @@
 // Turning a photo a quarter turn clockwise on the page. The thumbnail is turned here; the backend
 // turns the full-resolution file by the stored rotation when it renders.
 import type { FaceBox } from '../../arrange';
-import { rearrange } from '../services/arrange-driver';
+import { requestArrangement } from './arrange-requests';
 import { doc } from './store';
 import type { DocPhoto, Rotation } from './types';
 import { photoById } from './photo-operations';
@@ -71,7 +71,7 @@ export async function rotatePhoto(
     if (!current || current.thumb !== thumb) return;
     turnPhotoFrame(current);
     current.thumb = turned;
-    if (doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id) rearrange();
+    if (doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id) requestArrangement();
   } catch {
     // A thumbnail that cannot be turned leaves the photo as it was.
   } finally {

@@ -3,7 +3,6 @@ import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
 import { colourKey } from './colour-keys';
 import { setColourSortAxis, setColourSortEnabled, setColourSortMode } from './colour-sort';
-import { isSlotLocked, toggleLock } from '../../document/locks';
 
 const rearrange = vi.hoisted(() => vi.fn());
 vi.mock('./page-driver', () => ({ rearrange }));
@@ -44,20 +43,5 @@ describe('colour-sort setters', () => {
     set();
     set();
     expect(rearrange).toHaveBeenCalledTimes(1);
-  });
-});
-
-describe('locks', () => {
-  it('toggles the lock of the photo in a slot, and ignores slots without a photo', () => {
-    doc.layout.assignment = ['a', null, '', 'b'];
-    toggleLock(3);
-    toggleLock(0);
-    toggleLock(1);
-    toggleLock(2);
-    expect(doc.layout.lockedIds).toEqual(['b', 'a']);
-    expect([0, 1, 2, 3].map(isSlotLocked)).toEqual([true, false, false, true]);
-    toggleLock(3);
-    expect(doc.layout.lockedIds).toEqual(['a']);
-    expect(rearrange).not.toHaveBeenCalled();
   });
 });

@@ -1,5 +1,5 @@
 // The arrange driver: starts arrangement runs on the layout workers and applies their results,
-// and keeps the colour keys, the colour-sort settings and the locks.
+// and keeps the colour keys and the colour-sort settings.
 export { arrangeWorker, rearrange } from './page-driver';
 export { ArrangeDriver, applyArrangeResult, centerpieceSpec, lockedCentresFor } from './driver';
 export { candidateCount } from './candidates';
@@ -19,4 +19,3 @@ export {
   setColourSortEnabled,
   setColourSortMode,
 } from './colour-sort';
-export { isSlotLocked, toggleLock } from '../../document/locks';

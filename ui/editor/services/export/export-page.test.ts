@@ -17,7 +17,6 @@ const platform = vi.hoisted(() => {
   };
 });
 vi.mock('../../../platform', () => platform);
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 beforeEach(() => {
   vi.clearAllMocks();

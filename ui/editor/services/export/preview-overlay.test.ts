@@ -5,7 +5,6 @@ import { closePreview, openPreview, previewOverlay, previewSide } from './previe
 import { testPhoto, useDocument } from '../../document/test-document';
 
 vi.mock('../../../platform', () => ({ invoke: vi.fn() }));
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 const revoked: string[] = [];
 let made = 0;

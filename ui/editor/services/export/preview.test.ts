@@ -7,7 +7,6 @@ import { GRID_2X2, testPhoto, useDocument } from '../../document/test-document';
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock('../../../platform', () => ({ invoke }));
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47]);
 const blobs: Blob[] = [];

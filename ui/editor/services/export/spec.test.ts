@@ -13,8 +13,6 @@ import {
   useDocument,
 } from '../../document/test-document';
 
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
-
 const noBox = () => 'unused';
 
 /** Numbers to within rounding, everything else exactly. */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultDocument } from '../../document/defaults';
 import type { CollageDocument } from '../../document/types';
-import { sampleDocument, samplePhoto } from '../project/test-fixtures';
+import { sampleDocument, samplePhoto } from '../../document/sample-document';
 import { MAX_HISTORY_ENTRIES, UndoHistory } from './undo-history';
 
 /** A history holding the document with spacing 0, 1, … count - 1, one entry each. */

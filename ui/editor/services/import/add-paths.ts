@@ -1,6 +1,6 @@
 // The one routine every import ends in: skip what is already there, load the rest, append it.
 import type { PhotoMeta } from '../../../platform';
-import { rearrange } from '../arrange-driver';
+import { requestArrangement } from '../../document/arrange-requests';
 import { docPhotoFrom } from '../../document/defaults';
 import { doc } from '../../document/store';
 import { loadWithProgress } from './load-with-progress';
@@ -29,7 +29,7 @@ export function skippedNotice(skipped: number): string | null {
 /** A photo the backend could read only in part is added all the same, but the user is told. */
 function damagedNotices(loaded: readonly PhotoMeta[]): string[] {
   return loaded
-    .filter((meta) => (meta as { damaged?: boolean }).damaged === true)
+    .filter((meta) => meta.damaged === true)
     .map((meta) => `${meta.name} is damaged: only part of it could be read.`);
 }
 
@@ -47,7 +47,7 @@ export async function addPaths(paths: readonly string[]): Promise<string[]> {
   if (outcome.loaded.length > 0) {
     // One push for the whole batch: one change for the watchers, not one per photo.
     doc.photos.push(...outcome.loaded.map((meta) => docPhotoFrom(meta)));
-    rearrange();
+    requestArrangement();
   }
   return [...outcome.errors, ...damagedNotices(outcome.loaded), ...notices];
 }

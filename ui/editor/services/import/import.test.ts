@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LoadOutcome, PhotoMeta, Progress } from '../../../platform';
+import { onArrangementRequest } from '../../document/arrange-requests';
 import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
 import { banner, bannerText } from '../../document/banner';
@@ -10,7 +11,6 @@ const native = vi.hoisted(() => ({
   invoke: vi.fn<(command: string, args: Record<string, unknown>) => Promise<unknown>>(),
   openDialog: vi.fn<(options: Record<string, unknown>) => Promise<unknown>>(),
   message: vi.fn<(text: string, options: unknown) => Promise<void>>(),
-  rearrange: vi.fn(),
 }));
 
 vi.mock('../../../platform', () => ({
@@ -22,7 +22,8 @@ vi.mock('../../../platform', () => ({
     return () => native.listeners.delete(event);
   },
 }));
-vi.mock('../arrange-driver', () => ({ rearrange: native.rearrange }));
+const arrangeRequests = vi.fn();
+onArrangementRequest(arrangeRequests);
 
 const {
   addFolder,
@@ -111,7 +112,7 @@ describe('addPaths', () => {
     expect(await addPaths(given)).toEqual(messages);
     expect(loadCalls()).toEqual(loaded.length ? [{ paths: loaded }] : []);
     expect(doc.photos.map((photo) => photo.path)).toEqual([...present, ...loaded]);
-    expect(native.rearrange).toHaveBeenCalledTimes(loaded.length ? 1 : 0);
+    expect(arrangeRequests).toHaveBeenCalledTimes(loaded.length ? 1 : 0);
   });
 
   it('adds the readable photos and reports the unreadable one, then the notice', async () => {
@@ -129,7 +130,7 @@ describe('addPaths', () => {
       '3.jpg',
       '4.jpg',
     ]);
-    expect(native.rearrange).toHaveBeenCalledOnce();
+    expect(arrangeRequests).toHaveBeenCalledOnce();
   });
 
   it('adds damaged photos and names each in the banner, after the errors', async () => {
@@ -174,7 +175,7 @@ describe('addPaths', () => {
     backend(['/bad']);
     expect(await addPaths(['/bad'])).toEqual(['decode /bad: not an image']);
     expect(doc.photos).toEqual([]);
-    expect(native.rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
   });
 });
 
@@ -339,7 +340,7 @@ describe('replacePhoto', () => {
       manual: true,
       fit: 'contain',
     });
-    expect(native.rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
   });
 
   it('shows load errors and failures in a message box titled Tavolux', async () => {

@@ -1,7 +1,6 @@
 // The guard round the toolbar's and the drop's imports: one at a time, messages to the banner.
 import { reactive } from 'vue';
-import { showMessages } from '../../document/banner';
-import { errorMessage } from '../../views/frame/uncaught-errors';
+import { errorMessage, showMessages } from '../../document/banner';
 
 /** True while an import from the toolbar or a drop runs; the import buttons read it. */
 export const importState = reactive({ running: false });

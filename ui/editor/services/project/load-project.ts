@@ -1,5 +1,5 @@
 // Putting a project's text into the live document.
-import { rearrange } from '../arrange-driver';
+import { requestArrangement } from '../../document/arrange-requests';
 import { doc, replaceDocument } from '../../document/store';
 import { readProject } from './read-project';
 
@@ -12,5 +12,5 @@ export function loadProjectText(text: string): void {
   const next = readProject(text, doc);
   replaceDocument(next);
   const hasContent = next.photos.length > 0 || next.centerpiece?.kind === 'box';
-  if (hasContent && next.layout.plan === null) rearrange();
+  if (hasContent && next.layout.plan === null) requestArrangement();
 }

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { rearrange } from '../arrange-driver';
+import { onArrangementRequest } from '../../document/arrange-requests';
 import { doc, project, replaceDocument, ui } from '../../document/store';
 import { historyState } from '../history';
 import type { FakeBackend } from './fake-backend';
@@ -14,16 +14,18 @@ import {
 } from './project-files';
 import { projectText } from './project-text';
 import { hasUnsavedChanges } from './saved-state';
-import { sampleDocument, samplePhoto, startAfresh } from './test-fixtures';
+import { sampleDocument, samplePhoto } from '../../document/sample-document';
+import { startAfresh } from './test-fixtures';
 
 vi.mock('../../../platform', () => import('./fake-platform'));
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
+const arrangeRequests = vi.fn();
+onArrangementRequest(arrangeRequests);
 
 let backend: FakeBackend;
 
 beforeEach(() => {
   backend = startAfresh();
-  vi.mocked(rearrange).mockClear();
+  arrangeRequests.mockClear();
 });
 
 /** The document of a saved project: every photo file where the project says. */
@@ -97,7 +99,7 @@ describe('opening', () => {
     expect(ui.unsaved).toBe(false);
     expect(historyState).toEqual({ canUndo: false, canRedo: false });
     expect(backend.recovery).toBeNull();
-    expect(rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
   });
 
   it.each<[string, (backend: FakeBackend) => void]>([
@@ -130,7 +132,7 @@ describe('opening', () => {
     expect(await openProject('/p/damaged.tvq')).toBeNull();
     expect(doc.layout.plan).toBeNull();
     expect(doc.photos).toHaveLength(3);
-    expect(rearrange).toHaveBeenCalledOnce();
+    expect(arrangeRequests).toHaveBeenCalledOnce();
   });
 
   it('opens the file the user picks; a cancelled dialog changes nothing', async () => {

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { defaultDocument } from '../../document/defaults';
 import { projectText } from './project-text';
 import { readProject } from './read-project';
-import { sampleDocument, samplePhoto } from './test-fixtures';
+import { sampleDocument, samplePhoto } from '../../document/sample-document';
 
 describe('project text', () => {
   it('opens again as exactly the document that was saved', () => {

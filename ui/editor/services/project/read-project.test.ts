@@ -3,7 +3,7 @@ import { planRects } from '../../../arrange';
 import { defaultBox, defaultBoxText, defaultDocument } from '../../document/defaults';
 import type { CollageDocument } from '../../document/types';
 import { NotAProjectError, readProject } from './read-project';
-import { boxPlan, sampleDocument, samplePhoto } from './test-fixtures';
+import { boxPlan, sampleDocument, samplePhoto } from '../../document/sample-document';
 
 /** The editor's document before opening: page and style differ from the defaults. */
 function current(): CollageDocument {

@@ -1,15 +1,15 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { rearrange } from '../arrange-driver';
+import { onArrangementRequest } from '../../document/arrange-requests';
 import { doc, project, replaceDocument } from '../../document/store';
 import { historyState, recordHistory } from '../history';
 import type { FakeBackend } from './fake-backend';
 import { projectText } from './project-text';
 import { offerRecovery, recoveryTime, writeRecovery } from './recovery';
 import { hasUnsavedChanges, markSaved } from './saved-state';
-import { sampleDocument, startAfresh } from './test-fixtures';
+import { sampleDocument } from '../../document/sample-document';
+import { startAfresh } from './test-fixtures';
 
 vi.mock('../../../platform', () => import('./fake-platform'));
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 let backend: FakeBackend;
 
@@ -122,10 +122,11 @@ describe('offering the recovery file', () => {
     project.layout.plan = null;
     backend.recovery = record({ project: JSON.stringify(project) });
     backend.confirmAnswers = [true];
-    vi.mocked(rearrange).mockImplementationOnce(() => {
+    const stopFailing = onArrangementRequest(() => {
       throw new Error('no layout worker');
     });
     expect(await offerRecovery()).toBe(false);
+    stopFailing();
     expect(backend.recovery).not.toBeNull();
   });
 

@@ -4,7 +4,7 @@ import { doc, replaceDocument } from '../../document/store';
 import type { FakeBackend } from './fake-backend';
 import { freshBackend } from './fake-platform';
 import { relinkMissing } from './relink';
-import { samplePhoto } from './test-fixtures';
+import { samplePhoto } from '../../document/sample-document';
 
 vi.mock('../../../platform', () => import('./fake-platform'));
 

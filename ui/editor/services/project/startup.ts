@@ -1,11 +1,10 @@
 // The project's part of the page's start: the recent list, the offer of unsaved work from an
-// earlier session, the file the program was started with, and the observers and drops that
+// earlier session, the file the program was started with, and the drops and open requests that
 // follow.
 import { interceptDrop } from '../import/drop';
 import { showMessages } from '../../document/banner';
-import { resetHistory, followDocumentForHistory } from '../history';
+import { resetHistory } from '../history';
 import { followOpenRequests, openLaunchFiles } from './launch-files';
-import { followDocumentForProject } from './observers';
 import { droppedProjectPath, openDroppedProject } from './project-files';
 import { loadRecent } from './recent';
 import { offerRecovery } from './recovery';
@@ -35,12 +34,7 @@ export function startProject(): () => void {
   loadRecent();
   // Undo never reaches back beyond the document the page started with.
   resetHistory();
-  const cleanups = [
-    followDocumentForHistory(),
-    followDocumentForProject(),
-    interceptDrop(openProjectDrop),
-    followOpenRequests(),
-  ];
+  const cleanups = [interceptDrop(openProjectDrop), followOpenRequests()];
   // The file the program was started with opens after the recovery offer, so that recovered work
   // is asked about before it is replaced.
   void afterFirstFrame().then(offerRecovery).then(openLaunchFiles, openLaunchFiles);

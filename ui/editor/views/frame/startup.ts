@@ -1,20 +1,17 @@
 // What the frame starts once it is mounted, and stops when it is torn down.
-import { ref } from 'vue';
 import { getVersion, onDragDropEvent } from '../../../platform';
-import { observeDocument } from '../../document/observers';
+import { version } from '../../document/version';
 import { handleDragDrop } from '../../services/import/drop';
 import { startProject } from '../../services/project/startup';
+import { wireDocumentEffects } from '../../services/wiring/document-effects';
 import { listenWindowKeys } from '../shortcuts/window-keys';
 import { registerCloseGuard } from './close-guard';
 import { suppressContextMenu } from './context-menu';
 
-/** The program's version, once the shell has told it. */
-export const version = ref<string | null>(null);
-
 /** Starts the frame's services; returns the function that stops them all. */
 export function startFrame(): () => void {
   const cleanups: (() => void)[] = [
-    observeDocument(),
+    wireDocumentEffects(),
     suppressContextMenu(window),
     startProject(),
     listenWindowKeys(),

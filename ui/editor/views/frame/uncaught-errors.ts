@@ -1,20 +1,13 @@
 // Once the editor is on screen, an error that escapes every handler goes to the banner: the user
 // keeps the document in view. Before that, the start-up error screen of index.html shows it.
 import type { App } from 'vue';
-import { showMessages } from '../../document/banner';
+import { errorMessage, showMessages } from '../../document/banner';
 
 declare global {
   interface Window {
     /** When set, the start-up error screen hands uncaught errors here instead of showing. */
     __tavoluxUncaught?: (error: unknown) => void;
   }
-}
-
-export function errorMessage(error: unknown): string {
-  if (error instanceof Error) return error.message || error.name;
-  if (typeof error === 'string') return error;
-  if (error === undefined || error === null) return 'Unknown error';
-  return JSON.stringify(error) ?? 'Unknown error';
 }
 
 function report(error: unknown): void {

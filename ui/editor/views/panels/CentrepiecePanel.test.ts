@@ -1,20 +1,21 @@
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { onArrangementRequest } from '../../document/arrange-requests';
 import { doc } from '../../document/store';
 import type { BoxCenterpiece } from '../../document/types';
 import { useDocument } from '../../document/test-document';
 import CentrepiecePanel from './CentrepiecePanel.vue';
 import { activeChoice, fieldControl, labelOf, pick, slide, slider } from './panel-fields';
 
-const rearrange = vi.hoisted(() => vi.fn());
-vi.mock('../../services/arrange-driver', () => ({ rearrange }));
+const arrangeRequests = vi.fn();
+onArrangementRequest(arrangeRequests);
 
 let panel: VueWrapper;
 /** What the panel scrolled into view; the test document's elements have no layout to scroll. */
 const scrolled: Element[] = [];
 
 beforeEach(() => {
-  rearrange.mockClear();
+  arrangeRequests.mockClear();
   scrolled.length = 0;
   Element.prototype.scrollIntoView = function (this: Element) {
     scrolled.push(this);
@@ -39,7 +40,7 @@ const box = () => doc.centerpiece as BoxCenterpiece;
 
 async function addBox(): Promise<void> {
   await button('▣ Box / text').trigger('click');
-  rearrange.mockClear();
+  arrangeRequests.mockClear();
 }
 
 describe('Centrepiece panel', () => {
@@ -48,7 +49,7 @@ describe('Centrepiece panel', () => {
     expect(panel.find('.tip').exists()).toBe(true);
     await button('▣ Box / text').trigger('click');
     expect(doc.centerpiece).toMatchObject({ kind: 'box', aspect: 1.6, text: null });
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangeRequests).toHaveBeenCalledTimes(1);
     expect(labelOf(slider(panel, 'Centre size'))).toBe('Centre size, 40%');
     expect(labelOf(slider(panel, 'Box shape'))).toBe('Box shape, 1.60:1');
     expect(panel.find('.tip').exists()).toBe(false);
@@ -59,7 +60,7 @@ describe('Centrepiece panel', () => {
     await button('Remove').trigger('click');
     expect(doc.centerpiece).toBeNull();
     expect(panel.find('.box-controls').exists()).toBe(false);
-    expect(rearrange).toHaveBeenCalledTimes(2);
+    expect(arrangeRequests).toHaveBeenCalledTimes(2);
   });
 
   it('re-arranges once a drag of the box shape ends, not on every move', async () => {
@@ -68,13 +69,13 @@ describe('Centrepiece panel', () => {
     await slide(slider(panel, 'Box shape'), 2.5, false);
     expect(box().aspect).toBe(2.5);
     expect(labelOf(slider(panel, 'Box shape'))).toBe('Box shape, 2.50:1');
-    expect(rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
     await slider(panel, 'Box shape').trigger('change');
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangeRequests).toHaveBeenCalledTimes(1);
     // The look changes the drawing only.
     await slide(slider(panel, 'Rounded corners'), 0.25);
     await slide(slider(panel, 'Centre size'), 0.5);
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangeRequests).toHaveBeenCalledTimes(1);
     expect(box().radius).toBe(0.25);
     expect(doc.style.centerScale).toBe(0.5);
     expect(labelOf(slider(panel, 'Rounded corners'))).toBe('Rounded corners, 50%');

@@ -1,14 +1,9 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import type { LayoutPlan } from '../../../arrange';
 import { defaultBox } from '../../document/defaults';
 import { doc } from '../../document/store';
 import { leaf, testPhoto, useDocument } from '../../document/test-document';
 import { cellMenuItems, type CellMenuItem } from './cell-menu-operations';
-
-vi.mock('../../services/arrange-driver', async () => {
-  const locks = await import('../../document/locks');
-  return { ...locks, rearrange: vi.fn() };
-});
 
 // Slot 0 in the top band, slot 1 the centre, slot 2 an empty band cell.
 const plan: LayoutPlan = {

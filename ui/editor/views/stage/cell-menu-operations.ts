@@ -1,5 +1,5 @@
 // The content of the stage's cell menu, which depends on what the cell shows.
-import { isSlotLocked, rearrange, toggleLock } from '../../services/arrange-driver';
+import { requestArrangement } from '../../document/arrange-requests';
 import { removeCenterpiece, toggleCenterpiecePhoto } from '../../document/centrepiece-operations';
 import { doc } from '../../document/store';
 import type { FitMode } from '../../document/types';
@@ -11,6 +11,7 @@ import {
   resetCrop,
   setPhotoFit,
 } from '../../document/photo-operations';
+import { isSlotLocked, toggleLock } from '../../document/locks';
 import { rotatePhoto } from '../../document/rotate-operations';
 
 export interface FitButton {
@@ -39,7 +40,7 @@ export function cellMenuItems(slot: number): CellMenuItem[] {
   if (isCentre && doc.centerpiece?.kind === 'box')
     return [action('Remove centrepiece', removeCenterpiece)];
   const photo = photoInSlot(slot);
-  const shuffle = action('Shuffle layout', () => rearrange());
+  const shuffle = action('Shuffle layout', requestArrangement);
   if (!photo) return [shuffle];
   const id = photo.id;
   const choices = [

@@ -6,8 +6,6 @@ import { previewOverlay } from '../../services/export/preview-overlay';
 import { useStageEvents } from './event-operations';
 import { documentCells } from '../../document/photo-operations';
 
-vi.mock('../../services/arrange-driver', () => ({ rearrange: vi.fn(), toggleLock: vi.fn() }));
-
 // The 1000 × 800 page drawn at half size with its top-left corner at (100, 50) on screen.
 function setUp() {
   const canvas = document.createElement('canvas');

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LayoutPlan } from '../../../arrange';
+import { onArrangementRequest } from '../../document/arrange-requests';
 import { defaultBox } from '../../document/defaults';
 import { doc, ui } from '../../document/store';
 import { GRID_2X2, leaf, testPhoto, useDocument } from '../../document/test-document';
@@ -18,8 +19,10 @@ import {
 } from './interaction-operations';
 import { documentCells } from '../../document/photo-operations';
 
-const driver = vi.hoisted(() => ({ rearrange: vi.fn(), toggleLock: vi.fn() }));
-vi.mock('../../services/arrange-driver', () => driver);
+const arrangeRequests = vi.fn();
+onArrangementRequest(arrangeRequests);
+const locks = vi.hoisted(() => ({ toggleLock: vi.fn() }));
+vi.mock('../../document/locks', () => locks);
 const rotation = vi.hoisted(() => ({ rotatePhoto: vi.fn() }));
 vi.mock('../../document/rotate-operations', () => rotation);
 
@@ -234,15 +237,15 @@ describe('keys', () => {
     ui.selectedSlot = 0;
     expect(press('s', false, true)).toBe(false);
     expect(press('ArrowRight', false, true)).toBe(false);
-    expect(driver.rearrange).not.toHaveBeenCalled();
+    expect(arrangeRequests).not.toHaveBeenCalled();
     expect(ui.selectedSlot).toBe(0);
   });
 
   it.each([
-    { key: 'l', call: () => expect(driver.toggleLock).toHaveBeenCalledWith(1) },
-    { key: 'Enter', call: () => expect(driver.toggleLock).toHaveBeenCalledWith(1) },
+    { key: 'l', call: () => expect(locks.toggleLock).toHaveBeenCalledWith(1) },
+    { key: 'Enter', call: () => expect(locks.toggleLock).toHaveBeenCalledWith(1) },
     { key: 'R', call: () => expect(rotation.rotatePhoto).toHaveBeenCalledWith('b') },
-    { key: 's', call: () => expect(driver.rearrange).toHaveBeenCalledTimes(1) },
+    { key: 's', call: () => expect(arrangeRequests).toHaveBeenCalledTimes(1) },
     { key: '+', call: () => expect(photo('b').zoom).toBeCloseTo(1.12) },
     { key: '=', call: () => expect(photo('b').zoom).toBeCloseTo(1.12) },
     { key: '-', call: () => expect(photo('b').zoom).toBeCloseTo(1 / 1.12) },
@@ -284,7 +287,7 @@ describe('keys', () => {
 
   it('ignores photo keys without a selection; Escape clears the selection and the menu', () => {
     for (const key of ['l', 'r', 's', '+', 'Delete']) expect(press(key)).toBe(false);
-    expect(driver.toggleLock).not.toHaveBeenCalled();
+    expect(locks.toggleLock).not.toHaveBeenCalled();
     ui.selectedSlot = 2;
     state.menu = { x: 0, y: 0, slot: 2 };
     expect(press('Escape')).toBe(false);

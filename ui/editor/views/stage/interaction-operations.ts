@@ -2,7 +2,7 @@
 // turns DOM events into these calls; everything here works on plain state so it can be tested
 // without a canvas.
 import type { Cell, Point } from '../../../arrange';
-import { rearrange, toggleLock } from '../../services/arrange-driver';
+import { requestArrangement } from '../../document/arrange-requests';
 import { doc, ui } from '../../document/store';
 import {
   PHOTO_ZOOM_STEP,
@@ -17,6 +17,7 @@ import {
   swapSlots,
   zoomPhoto,
 } from '../../document/photo-operations';
+import { toggleLock } from '../../document/locks';
 import { rotatePhoto } from '../../document/rotate-operations';
 import { zoomViewBy, type ViewZoom } from './view-zoom';
 
@@ -233,7 +234,7 @@ export function stageKey(state: StageInteraction, input: KeyInput, cells: Cell[]
       return true;
     case 's':
     case 'S':
-      rearrange();
+      requestArrangement();
       return true;
     default:
       return false;

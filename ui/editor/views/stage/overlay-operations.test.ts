@@ -1,12 +1,10 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { framePhoto } from '../../../arrange';
 import { doc } from '../../document/store';
 import { GRID_2X2, testPhoto, useDocument } from '../../document/test-document';
 import { createStageInteraction } from './interaction-operations';
 import { documentCells } from '../../document/photo-operations';
 import { drawGestureHighlights, type OverlayContext } from './overlay-operations';
-
-vi.mock('../../services/arrange-driver', () => ({ rearrange: vi.fn() }));
 
 /** Records what is painted, with the style it is painted in. */
 function recorder() {

@@ -2,11 +2,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { nextTick } from 'vue';
 import { defaultDocument } from '../../document/defaults';
-import { observeDocument } from '../../document/observers';
 import { doc, replaceDocument, ui } from '../../document/store';
-import { followDocumentForProject } from '../project/observers';
+import { historyState, redo, resetHistory, undo } from '../history';
 import { markSaved } from '../project/saved-state';
-import { followDocumentForHistory, historyState, redo, resetHistory, undo } from '.';
+import { wireDocumentEffects } from './document-effects';
 
 vi.mock('../../../platform', () => ({ invoke: vi.fn(() => Promise.resolve(null)) }));
 
@@ -17,7 +16,7 @@ beforeEach(() => {
   replaceDocument(defaultDocument());
   markSaved();
   resetHistory();
-  cleanups.push(observeDocument(), followDocumentForHistory(), followDocumentForProject());
+  cleanups.push(wireDocumentEffects());
 });
 
 afterEach(() => {

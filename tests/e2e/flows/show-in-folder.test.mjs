@@ -1,0 +1,123 @@
+// An exported file is shown in the desktop's file manager; without one, its folder opens with
+// the desktop's default handler for folders.
+import assert from "node:assert/strict";
+import {
+  chmod,
+  mkdir,
+  mkdtemp,
+  readFile,
+  rm,
+  writeFile,
+} from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { after, before, describe, test } from "node:test";
+import { helper, openApp } from "../lib/app.mjs";
+import { startProcess } from "../lib/processes.mjs";
+
+let scratch;
+let exported;
+before(async () => {
+  scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-show-"));
+  exported = join(scratch, "out put", "collage é.png");
+  await mkdir(join(scratch, "out put"));
+  await writeFile(exported, "png");
+});
+after(async () => {
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+const showInFolder = (app, path) =>
+  app.session.executeAsyncScript(
+    `const [path, done] = arguments;
+     window.tavolux.showInFolder(path).then(() => done('shown'), (error) => done(String(error)));`,
+    path,
+  );
+
+describe("with a file manager on the session bus", () => {
+  let bus;
+  let fileManager;
+  let app;
+  before(async () => {
+    const address = `unix:path=${join(scratch, "bus")}`;
+    bus = await startProcess(
+      "dbus-daemon",
+      [
+        "--session",
+        "--nofork",
+        "--nopidfile",
+        `--address=${address}`,
+        "--print-address=1",
+      ],
+      { ready: /^unix:/m },
+    );
+    const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: address };
+    fileManager = await startProcess(helper("e2e-fake-file-manager"), [], {
+      env,
+      ready: "ready",
+    });
+    app = await openApp({ env: { DBUS_SESSION_BUS_ADDRESS: address } });
+  });
+  after(async () => {
+    await app?.close();
+    await fileManager?.stop();
+    await bus?.stop();
+  });
+
+  test("the file manager is asked to show the file itself", async () => {
+    assert.equal(await showInFolder(app, exported), "shown");
+    const line = `show ${pathToFileURL(exported).href} `;
+    const asked = () => fileManager.output.stdout.split("\n").includes(line);
+    await app.session.wait(
+      asked,
+      10000,
+      `the file manager printed: ${fileManager.output.stdout}`,
+    );
+  });
+});
+
+describe("without a file manager", () => {
+  let app;
+  let opened;
+  before(async () => {
+    // A default handler for folders that notes what it was asked to open.
+    const home = join(scratch, "home");
+    opened = join(scratch, "opened.txt");
+    const recorder = join(scratch, "record-folder");
+    await writeFile(
+      recorder,
+      `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`,
+    );
+    await chmod(recorder, 0o755);
+    await mkdir(join(home, "data", "applications"), { recursive: true });
+    await mkdir(join(home, "config"), { recursive: true });
+    await writeFile(
+      join(home, "data", "applications", "folder-recorder.desktop"),
+      `[Desktop Entry]\nType=Application\nName=Folder recorder\nExec=${recorder} %u\nMimeType=inode/directory;\n`,
+    );
+    await writeFile(
+      join(home, "config", "mimeapps.list"),
+      "[Default Applications]\ninode/directory=folder-recorder.desktop\n",
+    );
+    app = await openApp({
+      env: {
+        XDG_DATA_HOME: join(home, "data"),
+        XDG_CONFIG_HOME: join(home, "config"),
+      },
+    });
+  });
+  after(() => app?.close());
+
+  test("the file's folder opens with the default handler", async () => {
+    assert.equal(await showInFolder(app, exported), "shown");
+    // The desktop hands a local folder to its handler as a path or as a file URI.
+    const folder = join(scratch, "out put");
+    const forms = [folder, pathToFileURL(folder).href];
+    const recorded = async () =>
+      (await readFile(opened, "utf8").catch(() => "")).split("\n");
+    const openedFolder = async () =>
+      (await recorded()).some((line) => forms.includes(line));
+    await app.session.wait(openedFolder, 10000);
+  });
+});
