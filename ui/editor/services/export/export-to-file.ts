@@ -3,7 +3,6 @@
 import { showInFolder } from '../../../platform';
 import { showMessages, showSaved } from '../../document/banner';
 import { ui } from '../../document/store';
-import { fileName } from '../project/file-name';
 import { exportPage } from './export-page';
 
 /** Refused without a word while any progress shows, so the banner keeps what it says. */
@@ -15,9 +14,9 @@ export async function exportToFile(): Promise<void> {
   if (written !== null) showSaved(written);
 }
 
-/** The confirmation of a written file. */
+/** The confirmation of a written file, by its name alone. */
 export function savedText(path: string): string {
-  return `Saved ${fileName(path)}`;
+  return `Saved ${path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1)}`;
 }
 
 /** The confirmation's "Show in folder"; when the desktop cannot show it, the banner says why. */
