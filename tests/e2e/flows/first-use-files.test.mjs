@@ -96,7 +96,7 @@ test("an export is confirmed by the file’s name", async () => {
     );
     return found.length > 0 && found[0];
   }, 30000);
-  assert.match(await notice.getText(), /^Saved mosaic-for-grandma\.png/);
+  assert.match(await notice.getText(), /^Saved mosaic-for-grandma\.png\s*Show in folder$/);
   assert.ok((await stat(file)).size > 0);
   assert.deepEqual((await editorState(app)).banner, []);
   await screenshot(app, "first-use-export-saved");

@@ -2,15 +2,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { banner, SAVED_NOTICE_MS, showMessages } from '../../document/banner';
 import { ui } from '../../document/store';
 import { GRID_2X2, testPhoto, useDocument } from '../../document/test-document';
-import { exportToFile, savedText } from './export-to-file';
+import { exportToFile, savedText, showSavedInFolder } from './export-to-file';
 
 const platform = vi.hoisted(() => ({
   invoke: vi.fn(),
   saveDialog: vi.fn(),
   listen: vi.fn(() => () => undefined),
+  showInFolder: vi.fn(),
 }));
 vi.mock('../../../platform', () => platform);
-vi.mock('../arrange-driver', () => ({ rearrange: vi.fn() }));
 
 const CHOSEN = '/home/ann/out/mosaic-for-grandma.png';
 
@@ -78,5 +78,21 @@ describe('exportToFile', () => {
     ui.progress = null;
     expect(platform.saveDialog).not.toHaveBeenCalled();
     expect(banner.messages).toEqual(['an old message']);
+  });
+
+  it.each([
+    ['shows the file in its folder', undefined, []],
+    [
+      'says why the desktop could not show it',
+      'show_in_folder: no file manager',
+      ['show_in_folder: no file manager'],
+    ],
+  ])('%s', async (_, failure, messages) => {
+    if (failure) platform.showInFolder.mockRejectedValue(failure);
+    else platform.showInFolder.mockResolvedValue(undefined);
+    showMessages([]);
+    await showSavedInFolder(CHOSEN);
+    expect(platform.showInFolder).toHaveBeenCalledExactlyOnceWith(CHOSEN);
+    expect(banner.messages).toEqual(messages);
   });
 });

@@ -1,5 +1,6 @@
 // The toolbar's "Export…": the export's outcome goes to the banner, and a written file is
 // confirmed by name, since nothing else on screen changes when an export ends.
+import { showInFolder } from '../../../platform';
 import { showMessages, showSaved } from '../../document/banner';
 import { ui } from '../../document/store';
 import { fileName } from '../../document/file-name';
@@ -14,7 +15,16 @@ export async function exportToFile(): Promise<void> {
   if (written !== null) showSaved(written);
 }
 
-/** The confirmation of a written file. */
+/** The confirmation of a written file, by its name alone. */
 export function savedText(path: string): string {
   return `Saved ${fileName(path)}`;
+}
+
+/** The confirmation's "Show in folder"; when the desktop cannot show it, the banner says why. */
+export async function showSavedInFolder(path: string): Promise<void> {
+  try {
+    await showInFolder(path);
+  } catch (error) {
+    showMessages([String(error)]);
+  }
 }

@@ -29,7 +29,7 @@ export function skippedNotice(skipped: number): string | null {
 /** A photo the backend could read only in part is added all the same, but the user is told. */
 function damagedNotices(loaded: readonly PhotoMeta[]): string[] {
   return loaded
-    .filter((meta) => (meta as { damaged?: boolean }).damaged === true)
+    .filter((meta) => meta.damaged === true)
     .map((meta) => `${meta.name} is damaged: only part of it could be read.`);
 }
 

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
 import {
@@ -8,8 +8,6 @@ import {
   selectPhoto,
   starPhoto,
 } from './tray-cards';
-
-vi.mock('../../services/arrange-driver', () => ({ rearrange: vi.fn() }));
 
 const photo = (name: string) =>
   docPhotoFrom({ path: `/p/${name}`, name, width: 4000, height: 3000, thumb: '', faces: [] }, name);
