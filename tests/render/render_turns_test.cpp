@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Every call is answered once, in whatever order the workers finish.
 class Replies {
  public:
-  CommandLayer::ReplySink sink(const std::string& name) {
+  ReplySink sink(const std::string& name) {
     return [this, name](Reply reply) {
       std::lock_guard lock(mutex_);
       replies_.emplace(name, std::move(reply));
