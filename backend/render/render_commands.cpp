@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 4> export_formats = {"png", "jpeg", "webp
 std::string read_export_format(const Arguments& args) {
   std::string format = args.string("format");
   if (std::find(export_formats.begin(), export_formats.end(), format) == export_formats.end()) {
-    throw args.invalid("format", "expected \"png\", \"jpeg\", \"webp\" or \"pdf\", got \"" +
-                                     format + "\"");
+    throw args.invalid("format",
+                       "expected \"png\", \"jpeg\", \"webp\" or \"pdf\", got \"" + format + "\"");
   }
   return format;
 }

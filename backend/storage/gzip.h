@@ -13,8 +13,9 @@
 namespace tavolux {
 
 // Writes one gzip member (zlib's gzip mode at level 6: a header without name or time, marked as
-// from an unknown system, then the deflate data and the CRC-32 and length trailer) in two steps, so that a caller can tell a failure while compressing from one
-// while finishing. Each step returns the sink's or the compressor's failure, or "".
+// from an unknown system, then the deflate data and the CRC-32 and length trailer) in two steps, so
+// that a caller can tell a failure while compressing from one while finishing. Each step returns
+// the sink's or the compressor's failure, or "".
 class GzipWriter {
  public:
   explicit GzipWriter(ByteSink& sink);

@@ -72,7 +72,8 @@ TEST_F(ExportCommand, AnUnknownFormatIsRefusedAndNothingIsWritten) {
     std::string path = dir.file("page.out");
     EXPECT_EQ(export_error(path, format),
               "invalid args `format` for command `export_collage`: expected \"png\", \"jpeg\", "
-              "\"webp\" or \"pdf\", got \"" + format + "\"")
+              "\"webp\" or \"pdf\", got \"" +
+                  format + "\"")
         << format;
     EXPECT_FALSE(std::filesystem::exists(path)) << format;
   }
