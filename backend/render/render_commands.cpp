@@ -1,6 +1,9 @@
 #include "render/render_commands.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <string_view>
 
 #include "render/compose.h"
 #include "render/png_encoder.h"
@@ -8,6 +11,21 @@
 #include "render/write_page.h"
 
 namespace tavolux {
+namespace {
+
+constexpr std::array<std::string_view, 4> export_formats = {"png", "jpeg", "webp", "pdf"};
+
+// A misspelt format is refused rather than quietly written as something the user did not choose.
+std::string read_export_format(const Arguments& args) {
+  std::string format = args.string("format");
+  if (std::find(export_formats.begin(), export_formats.end(), format) == export_formats.end()) {
+    throw args.invalid("format",
+                       "expected \"png\", \"jpeg\", \"webp\" or \"pdf\", got \"" + format + "\"");
+  }
+  return format;
+}
+
+}  // namespace
 
 CommandRow preview_collage_row() {
   return {.name = "preview_collage",
@@ -40,7 +58,7 @@ CommandRow export_collage_row() {
           .parse = [](const Arguments& args) -> CommandJob {
             auto spec = std::make_shared<const ExportSpec>(read_export_spec(args, "spec"));
             std::string path = args.string("path");
-            std::string format = args.string("format");
+            std::string format = read_export_format(args);
             std::uint8_t quality = args.u8("quality");
             return [spec, path, format, quality](CommandContext& context) {
               auto turn = render_turns().wait_for_export();

@@ -1,18 +1,17 @@
 #include "storage/gzip.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace tavolux {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 10> gzip_header = {0x1F, 0x8B, 0x08, 0x00, 0x00,
-                                                      0x00, 0x00, 0x00, 0x00, 0xFF};
 constexpr int compression_level = 6;
-constexpr int raw_deflate_window_bits = -15;
 constexpr int gzip_window_bits = 16 + 15;
+constexpr int memory_level = 8;
+// "Unknown" operating system, so that the bytes are the same wherever they were written.
+constexpr int unknown_os = 255;
 constexpr std::size_t chunk_size = 1 << 16;
 // zlib counts input in uInt; longer texts are fed in pieces.
 constexpr std::size_t max_input_piece = std::numeric_limits<uInt>::max();
@@ -21,20 +20,17 @@ std::string zlib_failure(const z_stream& stream, int code) {
   return stream.msg ? stream.msg : zError(code);
 }
 
-void put_le32(std::array<std::uint8_t, 8>& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 }  // namespace
 
 GzipWriter::GzipWriter(ByteSink& sink) : sink_(sink), buffer_(chunk_size) {
-  ready_ = deflateInit2(&stream_, compression_level, Z_DEFLATED, raw_deflate_window_bits, 8,
+  ready_ = deflateInit2(&stream_, compression_level, Z_DEFLATED, gzip_window_bits, memory_level,
                         Z_DEFAULT_STRATEGY) == Z_OK;
-  crc_ = crc32_z(0, nullptr, 0);
+  header_.os = unknown_os;
+  if (ready_) ready_ = deflateSetHeader(&stream_, &header_) == Z_OK;
 }
 
 GzipWriter::~GzipWriter() {
-  if (ready_) deflateEnd(&stream_);
+  deflateEnd(&stream_);
 }
 
 std::string GzipWriter::drain(int flush) {
@@ -56,24 +52,21 @@ std::string GzipWriter::drain(int flush) {
 
 std::string GzipWriter::compress(std::string_view text) {
   if (!ready_) return zlib_failure(stream_, Z_MEM_ERROR);
-  if (std::string failure = sink_.write(gzip_header); !failure.empty()) return failure;
   const auto* bytes = reinterpret_cast<const Bytef*>(text.data());
-  crc_ = crc32_z(crc_, bytes, text.size());
-  size_ = static_cast<std::uint32_t>(text.size());  // the trailer keeps the length mod 2^32
-  for (std::size_t at = 0; at < text.size(); at += max_input_piece) {
+  // At least one round, so that the header leaves here even for an empty text.
+  std::size_t at = 0;
+  do {
+    std::size_t piece = std::min(max_input_piece, text.size() - at);
     stream_.next_in = const_cast<Bytef*>(bytes + at);
-    stream_.avail_in = static_cast<uInt>(std::min(max_input_piece, text.size() - at));
+    stream_.avail_in = static_cast<uInt>(piece);
     if (std::string failure = drain(Z_NO_FLUSH); !failure.empty()) return failure;
-  }
+    at += piece;
+  } while (at < text.size());
   return {};
 }
 
 std::string GzipWriter::finish() {
-  if (std::string failure = drain(Z_FINISH); !failure.empty()) return failure;
-  std::array<std::uint8_t, 8> trailer{};
-  put_le32(trailer, 0, static_cast<std::uint32_t>(crc_));
-  put_le32(trailer, 4, size_);
-  return sink_.write(trailer);
+  return drain(Z_FINISH);
 }
 
 std::string gunzip_first_member(std::string_view bytes, std::string& text, std::size_t max_size) {

@@ -12,9 +12,10 @@
 
 namespace tavolux {
 
-// Writes one gzip member (fixed header without name or time, raw deflate at level 6, CRC-32 and
-// length trailer) in two steps, so that a caller can tell a failure while compressing from one
-// while finishing. Each step returns the sink's or the compressor's failure, or "".
+// Writes one gzip member (zlib's gzip mode at level 6: a header without name or time, marked as
+// from an unknown system, then the deflate data and the CRC-32 and length trailer) in two steps, so
+// that a caller can tell a failure while compressing from one while finishing. Each step returns
+// the sink's or the compressor's failure, or "".
 class GzipWriter {
  public:
   explicit GzipWriter(ByteSink& sink);
@@ -32,10 +33,10 @@ class GzipWriter {
 
   ByteSink& sink_;
   z_stream stream_{};
+  // zlib reads the header when it writes it, so it lives as long as the stream.
+  gz_header header_{};
   bool ready_ = false;
   std::vector<std::uint8_t> buffer_;
-  uLong crc_ = 0;
-  std::uint32_t size_ = 0;
 };
 
 // Inflates the first gzip member of `bytes` into `text`, checking its CRC and length, and stops

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <filesystem>
+
 #include "file_bytes.h"
 #include "file_size_limit.h"
 #include "render/compose.h"
@@ -51,9 +53,10 @@ class ExportCommand : public ::testing::Test {
 
 TEST_F(ExportCommand, TheFormatWordAloneChoosesTheEncoder) {
   const std::pair<std::string, std::string> cases[] = {
-      {"png", "\x89PNG"},           {"PNG", "\x89PNG"}, {"jpg", "\x89PNG"},
-      {"JPEG", "\x89PNG"},          {"", "\x89PNG"},    {"tiff", "\x89PNG"},
-      {"jpeg", "\xFF\xD8\xFF\xE0"}, {"webp", "RIFF"},   {"pdf", "%PDF-1.4\n"},
+      {"png", "\x89PNG"},
+      {"jpeg", "\xFF\xD8\xFF\xE0"},
+      {"webp", "RIFF"},
+      {"pdf", "%PDF-1.4\n"},
   };
   for (const auto& [format, magic] : cases) {
     std::string path = dir.file("page.jpg");
@@ -61,6 +64,18 @@ TEST_F(ExportCommand, TheFormatWordAloneChoosesTheEncoder) {
     ASSERT_FALSE(reply.is_error()) << format << ": " << reply.error_message();
     EXPECT_EQ(reply.json(), Json::array());
     EXPECT_EQ(test::read_bytes(path).substr(0, magic.size()), magic) << format;
+  }
+}
+
+TEST_F(ExportCommand, AnUnknownFormatIsRefusedAndNothingIsWritten) {
+  for (const std::string format : {"PNG", "jpg", "JPEG", "", "tiff", "png "}) {
+    std::string path = dir.file("page.out");
+    EXPECT_EQ(export_error(path, format),
+              "invalid args `format` for command `export_collage`: expected \"png\", \"jpeg\", "
+              "\"webp\" or \"pdf\", got \"" +
+                  format + "\"")
+        << format;
+    EXPECT_FALSE(std::filesystem::exists(path)) << format;
   }
 }
 

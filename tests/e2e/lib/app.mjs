@@ -117,11 +117,23 @@ export class App {
     return join(this.dataDir, `recovery-${program}.json`);
   }
 
-  /** The X window id of the main window, whose title may carry the unsaved mark. */
+  /**
+   * The X window id of this program's main window, whose title may carry the unsaved mark. Found
+   * by the program's process as well as the title: other programs' windows share the display.
+   */
   async windowId() {
     const { stdout } = await execFile(
       'xdotool',
-      ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}`],
+      [
+        'search',
+        '--sync',
+        '--all',
+        '--onlyvisible',
+        '--pid',
+        String(this.pid),
+        '--name',
+        `^${WINDOW_TITLE}`,
+      ],
       { env: this.env, timeout: PATIENCE_MS },
     );
     return stdout.trim().split('\n')[0];
