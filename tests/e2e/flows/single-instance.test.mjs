@@ -57,7 +57,10 @@ after(async () => {
   if (folder) await rm(folder, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 });
 
-/** The visible windows whose title is exactly `title`, once there is at least one. */
+/**
+ * The visible windows whose title is exactly `title` (with or without the unsaved mark the main
+ * window's title gains), once there is at least one.
+ */
 async function windowsNamed(title) {
   // A window that vanishes while xdotool looks at it (one of the start-up's passing windows) makes
   // the search fail; it is asked again.
@@ -65,7 +68,7 @@ async function windowsNamed(title) {
     try {
       const { stdout } = await execFile(
         'xdotool',
-        ['search', '--sync', '--onlyvisible', '--name', `^${title}$`],
+        ['search', '--sync', '--onlyvisible', '--name', `^${title}( •)?$`],
         { env, timeout: 20000 },
       );
       return stdout.trim().split('\n');
