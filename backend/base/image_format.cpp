@@ -84,6 +84,7 @@ bool is_image_extension(std::string_view lower_extension) {
 
 std::vector<std::string> image_extensions() {
   std::vector<std::string> out;
+  out.reserve(image_extensions_table.size());
   for (const NamedFormat& named : image_extensions_table) out.emplace_back(named.extension);
   return out;
 }
