@@ -124,7 +124,7 @@ TEST_F(WorkingCopiesTest, TheFolderDropsTheLeastRecentlyUsedCopiesBeyondItsLimit
   fs::create_directories(folder);
   std::string foreign = (folder / "notes.txt").string();
   test::write_bytes(foreign, "not a copy");
-  set_modified(foreign, 3600 * 24 * 365);
+  set_modified(foreign, std::int64_t{3600} * 24 * 365);
   {
     WorkingCopies copies(folder, 0, max_copy_disk_bytes);  // nothing stays in memory
     keep(copies, a, copy_of(1));
