@@ -27,6 +27,18 @@ class LoadOneTest : public ::testing::Test {
     return std::get<PhotoMeta>(result);
   }
 
+  // A marked photo stored sideways or as it is: a .jpg carries the orientation tag, others are PNG.
+  std::string write_marked(const std::string& name, int width, int height, int orientation) {
+    std::string path = dir.file(name);
+    vips::VImage image = test::marked_image(width, height);
+    if (name.ends_with(".jpg")) {
+      test::save_jpeg_with_orientation(image, orientation, path);
+    } else {
+      image.pngsave(path.c_str());
+    }
+    return path;
+  }
+
   test::TempDir dir;
 };
 
@@ -44,13 +56,7 @@ TEST_F(LoadOneTest, MeasuresUprightAndFitsDetectionImageAndThumbnail) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = dir.file(c.name);
-    vips::VImage image = test::marked_image(c.stored_width, c.stored_height);
-    if (c.name.ends_with(".jpg")) {
-      test::save_jpeg_with_orientation(image, c.orientation, path);
-    } else {
-      image.pngsave(path.c_str());
-    }
+    std::string path = write_marked(c.name, c.stored_width, c.stored_height, c.orientation);
     PhotoMeta photo = load(path);
     EXPECT_EQ(photo.width, static_cast<std::uint32_t>(c.upright.width));
     EXPECT_EQ(photo.height, static_cast<std::uint32_t>(c.upright.height));
@@ -203,13 +209,7 @@ TEST_F(LoadOneTest, KeepsTheDecodedPhotoUprightAsItsWorkingCopy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = dir.file(c.name);
-    vips::VImage image = test::marked_image(c.stored_width, c.stored_height);
-    if (c.name.ends_with(".jpg")) {
-      test::save_jpeg_with_orientation(image, c.orientation, path);
-    } else {
-      image.pngsave(path.c_str());
-    }
+    std::string path = write_marked(c.name, c.stored_width, c.stored_height, c.orientation);
     WorkingCopies copies(std::nullopt, max_copy_memory_bytes, 0);
     ASSERT_TRUE(std::holds_alternative<PhotoMeta>(load_one(nullptr, path, &copies)));
     std::optional<WorkingCopy> copy = copies.find(path);
