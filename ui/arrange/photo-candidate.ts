@@ -26,6 +26,12 @@ const MOST_SHARE_MOVES = 6;
 /** Under colour sort, a photo may trade places with one at most this many places on. */
 const COLOUR_SWAP_REACH = 3;
 
+/** Photos times cuts of the page tried per candidate, and the most cuts of one candidate. */
+const CUT_BUDGET = 160;
+const MOST_CUTS = 12;
+/** A cut whose every region is this close to its trees' shape (|ln| of the width ratio) is kept. */
+const CLOSE_FIT = 0.01;
+
 /** The size a tree is fitted to, and the gap between its cells. */
 interface Room {
   w: number;
@@ -59,7 +65,6 @@ export function photoShapedCandidate(
 ): PhotoShapedCandidate {
   const { inner, spacing, centerScale, centerpiece, colourSort } = input;
   const aspects = others.map((photo) => photo.width / photo.height);
-  const order = colourSort.enabled ? keyOrder(others, key) : shuffledOrder(others.length, random);
   const partner = colourSort.enabled
     ? (place: number, count: number) => {
         const other = place + 1 + Math.floor(random() * COLOUR_SWAP_REACH);
@@ -67,33 +72,27 @@ export function photoShapedCandidate(
       }
     : (_: number, count: number) => Math.floor(random() * count);
 
-  const parts: { band: BandName; rect: Rect; items: number[] }[] = [];
-  if (centerpiece === null) {
-    parts.push({ band: 'full', rect: inner, items: order });
-  } else {
-    const bands = bandShares(others.length, centerpiece.aspect, centerScale, inner, spacing);
-    const shares = variedShares(
-      bands.map(({ share }) => share),
-      random,
-    );
-    let next = 0;
-    bands.forEach(({ name, band }, i) => {
-      parts.push({ band: name, rect: band, items: order.slice(next, next + shares[i]) });
-      next += shares[i];
-    });
-  }
-  const regions: Region[] = [];
-  for (const { band, rect, items } of parts) {
-    if (items.length === 0) continue;
-    const room = usableRoom(rect, spacing);
-    const tree = buildPhotoTree(items, aspects, room.w, room.h, room.spacing, random);
-    regions.push({ band, room, tree });
-  }
-  improveShapes(
-    regions.map(({ tree, room }) => ({ root: tree, width: room.w, height: room.h })),
-    regions[0]?.room.spacing ?? 0,
-    partner,
+  // A small set in a band has few ways of filling it, so small mosaics cut the page several times
+  // and keep the cut whose worst region is closest; large ones have ways enough in one.
+  const cuts = Math.max(
+    1,
+    Math.min(MOST_CUTS, Math.floor(CUT_BUDGET / Math.max(1, others.length))),
   );
+  let regions: Region[] = [];
+  let worst = Infinity;
+  for (let cut = 0; cut < cuts && worst > CLOSE_FIT; cut++) {
+    const order = colourSort.enabled ? keyOrder(others, key) : shuffledOrder(others.length, random);
+    const tried = cutRegions(input, order, aspects, random);
+    const error = improveShapes(
+      tried.map(({ tree, room }) => ({ root: tree, width: room.w, height: room.h })),
+      tried[0]?.room.spacing ?? 0,
+      partner,
+    );
+    if (error < worst) {
+      regions = tried;
+      worst = error;
+    }
+  }
 
   const bounds = others.map(stretchBounds);
   let placed = fitAndPlace(regions, input, bounds);
@@ -133,6 +132,42 @@ export function photoShapedCandidate(
     key,
   );
   return { plan, assignment, score: -cost };
+}
+
+/**
+ * The regions to fill (the inner rectangle, or each band around the centre, a few photos moved
+ * between bands) with a tree over its share of `order` built for each.
+ */
+function cutRegions(
+  input: ArrangeInput,
+  order: readonly number[],
+  aspects: readonly number[],
+  random: Random,
+): Region[] {
+  const { inner, spacing, centerScale, centerpiece } = input;
+  const parts: { band: BandName; rect: Rect; items: readonly number[] }[] = [];
+  if (centerpiece === null) {
+    parts.push({ band: 'full', rect: inner, items: order });
+  } else {
+    const bands = bandShares(order.length, centerpiece.aspect, centerScale, inner, spacing);
+    const shares = variedShares(
+      bands.map(({ share }) => share),
+      random,
+    );
+    let next = 0;
+    bands.forEach(({ name, band }, i) => {
+      parts.push({ band: name, rect: band, items: order.slice(next, next + shares[i]) });
+      next += shares[i];
+    });
+  }
+  const regions: Region[] = [];
+  for (const { band, rect, items } of parts) {
+    if (items.length === 0) continue;
+    const room = usableRoom(rect, spacing);
+    const tree = buildPhotoTree(items, aspects, room.w, room.h, room.spacing, random);
+    regions.push({ band, room, tree });
+  }
+  return regions;
 }
 
 /**

@@ -141,6 +141,37 @@ describe('arrange with cells shaped like their photos', () => {
     });
   });
 
+  it('fills the small bands beside a centre photo on a landscape page with photos of their shape', () => {
+    // Eleven photos leave the bands left and right of the centre one or two each; only some
+    // photos, or some groups of them, come near those bands' shape.
+    const sizes = [
+      [4032, 3024],
+      [3024, 4032],
+      [1920, 1080],
+      [4032, 3024],
+      [1920, 1080],
+      [3000, 3000],
+      [4032, 3024],
+      [3024, 4032],
+      [4032, 3024],
+      [3024, 4032],
+      [4032, 3024],
+      [4032, 3024],
+    ];
+    const photos = sizes.map(([w, h], i) => photo(`p${i}`, w, h));
+    const centerpiece = { aspect: 4 / 3, photoId: photos[0].id };
+    for (const seed of [1, 2, 3, 22]) {
+      const input = shaped(photos, { seed, inner: A4_LANDSCAPE, centerpiece, candidates: 18 });
+      const { result, cells } = run(input);
+      const byId = new Map(photos.map((p) => [p.id, p]));
+      cells.slice(0, result.plan.centerpieceSlot).forEach((cell, slot) => {
+        const shown = byId.get(result.assignment[slot] as string) as ArrangePhoto;
+        const off = cell.w / cell.h / (shown.width / shown.height);
+        expect(Math.max(off, 1 / off), `seed ${seed}`).toBeLessThan(1.15);
+      });
+    }
+  });
+
   it('keeps a locked photo in the cell of its shape nearest to where it was', () => {
     const photos = phonePhotos(40, 3);
     const locked = photos.find(

@@ -114,7 +114,8 @@ export interface TreeInRegion {
  * Swaps photos of different shapes between leaves, within a tree or between
  * trees, while that brings the trees' shapes closer to their regions';
  * `partner` names, for a leaf's place in depth-first order over all trees,
- * the place it may swap with (null: none). Returns the remaining error.
+ * the place it may swap with (null: none). Returns the remaining error of the tree that fits
+ * worst.
  */
 export function improveShapes(
   trees: readonly TreeInRegion[],
@@ -151,7 +152,7 @@ export function improveShapes(
       swapPhotos(leaves[i], leaves[j], spacing);
     }
   }
-  return total;
+  return Math.max(0, ...errors);
 }
 
 /** Exchanges the photos of two leaves; their cells take the new photos' shapes. */

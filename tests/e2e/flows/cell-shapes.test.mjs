@@ -94,10 +94,17 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
   assert.ok(varied.worstOff > 1.15, `varied cells stray ${varied.worstOff}× from their photos`);
 
   await clickLayoutChoice('Match photos');
-  const matched = await waitForLayout(
+  const portrait = await waitForLayout(
     (layout) => layout.cellShapes === 'photo' && layout.plan !== varied.plan && layout.placed === 16,
   );
-  assert.ok(matched.worstOff < 1.15, `cells stray ${matched.worstOff}× from their photos`);
+  assert.ok(portrait.worstOff < 1.15, `cells stray ${portrait.worstOff}× from their photos`);
+
+  // Turning the page arranges the photos anew instead of stretching their cells.
+  await app.session.findElement(By.css('button[aria-label="Swap orientation"]')).click();
+  const matched = await waitForLayout(
+    (layout) => layout.plan !== portrait.plan && layout.placed === 16,
+  );
+  assert.ok(matched.worstOff < 1.15, `turned, cells stray ${matched.worstOff}× from their photos`);
 
   const file = join(scratch, 'shapes.tvq');
   await clickButton(app, 'Save');

@@ -1,5 +1,6 @@
 // What the Page panel's controls do to the page, kept apart from the component so it can be
-// tested without a view. No control asks for a new arrangement: the plan stretches with the page.
+// tested without a view. No control asks for a new arrangement: a varied plan stretches with the
+// page, and cells shaped like their photos are kept by the document's follower of page changes.
 import { convertPageUnit, pagePixelSize } from './page-geometry';
 import { applyPreset, PAGE_PRESETS } from './presets';
 import type { LengthUnit, PageSettings } from './types';

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CellShapes } from '../../arrange';
 import { onArrangementRequest } from './arrange-requests';
 import { doc } from './store';
 import { GRID_2X2, testPhoto, useDocument } from './test-document';
@@ -74,11 +75,17 @@ describe('rotatePhoto', () => {
     }
   });
 
-  it('re-arranges when the centre photo changes shape', async () => {
+  it.each<[string, CellShapes, boolean, number]>([
+    ['the centre photo among varied cells re-arranges', 'varied', true, 1],
+    ['a band photo among varied cells keeps the plan', 'varied', false, 0],
+    ['a band photo among cells shaped like their photos re-arranges', 'photo', false, 1],
+    ['the centre photo among cells shaped like their photos re-arranges once', 'photo', true, 1],
+  ])('turning %s', async (_, cellShapes, isCentre, requests) => {
     usePhoto();
-    doc.centerpiece = { kind: 'photo', id: 'a' };
+    doc.layout.cellShapes = cellShapes;
+    if (isCentre) doc.centerpiece = { kind: 'photo', id: 'a' };
     await rotatePhoto('a', turnMark);
-    expect(arrangeRequests).toHaveBeenCalledTimes(1);
+    expect(arrangeRequests).toHaveBeenCalledTimes(requests);
   });
 
   it('changes nothing when the thumbnail cannot be decoded or changed meanwhile', async () => {

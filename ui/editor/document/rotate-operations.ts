@@ -71,7 +71,10 @@ export async function rotatePhoto(
     if (!current || current.thumb !== thumb) return;
     turnPhotoFrame(current);
     current.thumb = turned;
-    if (doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id) requestArrangement();
+    // A turned centre changes the bands around it; with cells shaped like their photos, any
+    // turned photo no longer matches its cell.
+    const isCentre = doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id;
+    if (isCentre || doc.layout.cellShapes === 'photo') requestArrangement();
   } catch {
     // A thumbnail that cannot be turned leaves the photo as it was.
   } finally {

@@ -1,20 +1,25 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { onArrangementRequest } from '../../document/arrange-requests';
 import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
 import { colourKey } from './colour-keys';
 import { setColourSortAxis, setColourSortEnabled, setColourSortMode } from './colour-sort';
 
-const rearrange = vi.hoisted(() => vi.fn());
-vi.mock('./page-driver', () => ({ rearrange }));
+const arrangementRequested = vi.fn();
 vi.mock('./thumb-pixels', () => ({
   readThumbPixels: async () => Uint8ClampedArray.from([255, 255, 255, 255]),
 }));
 
+let stopListening: () => void = () => {};
+
 beforeEach(() => {
   replaceDocument(defaultDocument());
   ui.progress = null;
-  rearrange.mockClear();
+  arrangementRequested.mockReset();
+  stopListening = onArrangementRequest(arrangementRequested);
 });
+
+afterEach(() => stopListening());
 
 describe('colour-sort setters', () => {
   it('switching on reads the missing colours before the new arrangement', async () => {
@@ -22,13 +27,13 @@ describe('colour-sort setters', () => {
       docPhotoFrom({ path: '/a', name: 'a', width: 1, height: 1, thumb: 'white', faces: [] }),
     ];
     let keyWhenArranged: number | undefined;
-    rearrange.mockImplementationOnce(() => (keyWhenArranged = colourKey('white')));
+    arrangementRequested.mockImplementationOnce(() => (keyWhenArranged = colourKey('white')));
     await setColourSortEnabled(true);
     expect(keyWhenArranged).toBe(0);
     expect(doc.colourSort.enabled).toBe(true);
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangementRequested).toHaveBeenCalledTimes(1);
     await setColourSortEnabled(false);
-    expect(rearrange).toHaveBeenCalledTimes(2);
+    expect(arrangementRequested).toHaveBeenCalledTimes(2);
   });
 
   it.each([
@@ -36,12 +41,12 @@ describe('colour-sort setters', () => {
     ['mode', () => setColourSortMode('hue')],
   ])('a new %s re-arranges only while colour sort is on, and only when it changes', (_, set) => {
     set();
-    expect(rearrange).not.toHaveBeenCalled();
+    expect(arrangementRequested).not.toHaveBeenCalled();
     doc.colourSort.axis = 'horizontal';
     doc.colourSort.mode = 'luminance';
     doc.colourSort.enabled = true;
     set();
     set();
-    expect(rearrange).toHaveBeenCalledTimes(1);
+    expect(arrangementRequested).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,8 +1,8 @@
 // The Layout panel's colour-sort switches. Each change that affects the order re-arranges.
+import { requestArrangement } from '../../document/arrange-requests';
 import { doc } from '../../document/store';
 import type { ColourSortAxis, ColourSortMode } from '../../document/types';
 import { readMissingColours } from './colour-keys';
-import { rearrange } from './page-driver';
 
 interface ColourSortChoice<T> {
   label: string;
@@ -28,17 +28,17 @@ export const COLOUR_SORT_AXES: readonly ColourSortChoice<ColourSortAxis>[] = [
 export async function setColourSortEnabled(on: boolean): Promise<void> {
   doc.colourSort.enabled = on;
   if (on) await readMissingColours();
-  rearrange();
+  requestArrangement();
 }
 
 export function setColourSortAxis(axis: ColourSortAxis): void {
   if (axis === doc.colourSort.axis) return;
   doc.colourSort.axis = axis;
-  if (doc.colourSort.enabled) rearrange();
+  if (doc.colourSort.enabled) requestArrangement();
 }
 
 export function setColourSortMode(mode: ColourSortMode): void {
   if (mode === doc.colourSort.mode) return;
   doc.colourSort.mode = mode;
-  if (doc.colourSort.enabled) rearrange();
+  if (doc.colourSort.enabled) requestArrangement();
 }
