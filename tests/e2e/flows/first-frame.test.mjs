@@ -43,7 +43,14 @@ test('the window is dark from its first frame until the editor is drawn', async 
   // The watcher ends the program once the editor's toolbar is drawn, or fails after the timeout.
   const { stdout } = await execFile(
     WATCHER,
-    [WINDOW_TITLE, 'editor', join(folder, 'first.ppm'), String(PATIENCE_MS), PROGRAM],
+    [
+      WINDOW_TITLE,
+      'editor',
+      join(folder, 'first.ppm'),
+      join(folder, 'ready.ppm'),
+      String(PATIENCE_MS),
+      PROGRAM,
+    ],
     { env },
   ).catch((error) => error);
   const frames = JSON.parse(stdout);
