@@ -1,5 +1,4 @@
-import { createApp, watchEffect } from 'vue';
-import { ui } from './editor/document';
+import { createApp } from 'vue';
 import { offerEditorToAutomation } from './editor/views/frame/automation';
 import EditorFrame from './editor/views/frame/EditorFrame.vue';
 import './editor/views/frame/theme.css';
@@ -8,9 +7,6 @@ import { followSystemTheme, openLinksInBrowser } from './platform';
 
 followSystemTheme();
 openLinksInBrowser();
-// The window's title (task bar, window switcher) follows the page's: it marks unsaved work too.
-const title = document.title;
-watchEffect(() => (document.title = ui.unsaved ? `${title} •` : title));
 const app = createApp(EditorFrame);
 // Until the editor is on screen a failure belongs on the start-up error screen, also one inside
 // Vue, which would otherwise only reach the console.

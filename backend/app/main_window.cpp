@@ -15,18 +15,24 @@ void follow_page_title(WebKitWebView* view, GParamSpec*, gpointer window) {
   gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : kWindowTitle);
 }
 
-// The web view's own background (light grey) would show until the page draws, and the window's
-// around it while the view is laid out: both take the editor's background instead.
+// Until the page draws, three layers could show something other than the editor's background:
+// the X window (black until GTK first paints it, which takes a while on a busy machine), the
+// window's own GTK background while the view is laid out, and the web view's (light grey). All
+// three take the editor's background. Needs a realized window, before it is mapped.
 void paint_dark_until_the_page_draws(GtkWidget* window, WebKitWebView* view) {
   GdkRGBA background;
   gdk_rgba_parse(&background, kWindowBackground);
   webkit_web_view_set_background_color(view, &background);
-  GtkCssProvider* css = gtk_css_provider_new();
+  g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
   std::string rule = std::string("window { background-color: ") + kWindowBackground + "; }";
   gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+  // The deprecated call is the only one that reaches the X window's own background, which the X
+  // server paints the moment the window is mapped, before GTK draws anything.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(gtk_widget_get_window(window), &background);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 }  // namespace
@@ -48,19 +54,16 @@ WebKitWebContext* MainWindow::create_web_context() {
   // without a data folder it lasts as long as the window.
   std::string error;
   std::string dir = app_data_dir(error);
-  WebKitWebsiteDataManager* storage = nullptr;
+  g_autoptr(WebKitWebsiteDataManager) storage = nullptr;
   if (dir.empty()) {
     storage = webkit_website_data_manager_new_ephemeral();
   } else {
-    gchar* data = g_build_filename(dir.c_str(), "webview", nullptr);
-    gchar* cache = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
+    g_autofree gchar* data = g_build_filename(dir.c_str(), "webview", nullptr);
+    g_autofree gchar* cache = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
     storage = webkit_website_data_manager_new("base-data-directory", data, "base-cache-directory",
                                               cache, nullptr);
-    g_free(data);
-    g_free(cache);
   }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
-  g_object_unref(storage);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   scheme_.attach(context);
   return context;
@@ -68,26 +71,28 @@ WebKitWebContext* MainWindow::create_web_context() {
 
 WebKitWebView* MainWindow::create_web_view(WebKitWebContext* context,
                                            WebKitUserContentManager* content) {
-  WebKitSettings* settings = webkit_settings_new();
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, automation_build());
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation_build());
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page is flat 2D whose canvases the processor draws anyway; compositing its layers with
+  // OpenGL only adds work, and without a GPU (Mesa's software GL) it cost a third more processor
+  // time before the editor's first frame than painting the page directly.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
       settings, "is-controlled-by-automation", automation_build() ? TRUE : FALSE, nullptr));
-  g_object_unref(settings);
   return view;
 }
 
 void MainWindow::open() {
-  WebKitWebContext* web_context = create_web_context();
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_autoptr(WebKitWebContext) web_context = create_web_context();
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   commands_.attach(content);
   view_ = create_web_view(web_context, content);
   allow_automation(web_context, view_, content);
-  g_object_unref(content);
-  g_object_unref(web_context);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(window_);
@@ -101,6 +106,7 @@ void MainWindow::open() {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window, TRUE);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_realize(window_);
   paint_dark_until_the_page_draws(window_, view_);
 
   context_.events.attach(view_);

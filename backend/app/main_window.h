@@ -38,7 +38,9 @@ class MainWindow {
   void open_files(const std::vector<std::string>& paths);
 
  private:
+  // A new reference, which the caller releases once the view holds its own.
   WebKitWebContext* create_web_context();
+  // A floating widget, owned by the window once added to it.
   WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content);
   void follow_system_theme();
 

@@ -2,10 +2,10 @@
 // first frame is drawn (and in what colour), when it shows the editor's background (#1b1d21),
 // and when it is ready (that background, or the editor's accent-coloured button in its toolbar).
 // Prints one line of JSON with the times in milliseconds from the launch and the processor time the
-// program and its children (web and network processes) used until then, saves the first frame as a
-// PPM picture, then ends the program.
+// program and its children (web and network processes) used until then, saves the first frame and
+// the ready one as PPM pictures, then ends the program.
 //
-//   startup-frame-watch TITLE READY FIRST_FRAME.ppm TIMEOUT_MS PROGRAM [ARGS...]
+//   startup-frame-watch TITLE READY FIRST_FRAME.ppm READY_FRAME.ppm TIMEOUT_MS PROGRAM [ARGS...]
 //
 // READY is "dark" or "editor".
 #include <X11/Xlib.h>
@@ -105,6 +105,16 @@ static void save_ppm(XImage* image, const char* path) {
   fclose(file);
 }
 
+static void save_window(Display* display, Window window, const char* path) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return;
+  XImage* whole = XGetImage(display, window, 0, 0, (unsigned)attributes.width,
+                            (unsigned)attributes.height, AllPlanes, ZPixmap);
+  if (!whole) return;
+  save_ppm(whole, path);
+  XDestroyImage(whole);
+}
+
 // Processor time in milliseconds of `root` and every process descended from it.
 static double tree_cpu_ms(pid_t root) {
   enum { max_processes = 32768 };
@@ -154,15 +164,18 @@ static double tree_cpu_ms(pid_t root) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 6) {
-    fprintf(stderr, "usage: %s TITLE dark|editor FIRST_FRAME.ppm TIMEOUT_MS PROGRAM [ARGS...]\n",
+  if (argc < 7) {
+    fprintf(stderr,
+            "usage: %s TITLE dark|editor FIRST_FRAME.ppm READY_FRAME.ppm TIMEOUT_MS PROGRAM "
+            "[ARGS...]\n",
             argv[0]);
     return 2;
   }
   const char* title = argv[1];
   int want_editor = strcmp(argv[2], "editor") == 0;
   const char* first_frame_path = argv[3];
-  double timeout = atof(argv[4]);
+  const char* ready_frame_path = argv[4];
+  double timeout = atof(argv[5]);
   Display* display = XOpenDisplay(NULL);
   if (!display) {
     fprintf(stderr, "cannot open the display\n");
@@ -173,7 +186,7 @@ int main(int argc, char** argv) {
   double start = now_ms();
   pid_t program = fork();
   if (program == 0) {
-    execvp(argv[5], argv + 5);
+    execvp(argv[6], argv + 6);
     _exit(127);
   }
   double mapped = -1, first = -1, dark_at = -1, ready = -1;
@@ -197,12 +210,7 @@ int main(int argc, char** argv) {
     if (drawn && first < 0) {
       first = t;
       first_colour = colour;
-      XImage* whole = XGetImage(display, window, 0, 0, (unsigned)attributes.width,
-                                (unsigned)attributes.height, AllPlanes, ZPixmap);
-      if (whole) {
-        save_ppm(whole, first_frame_path);
-        XDestroyImage(whole);
-      }
+      save_window(display, window, first_frame_path);
     }
     if (drawn && dark(colour) && dark_at < 0) dark_at = t;
     // The editor's stage is patterned, so once drawn its centre is no longer one colour.
@@ -217,6 +225,7 @@ int main(int argc, char** argv) {
     }
   }
   double cpu = tree_cpu_ms(program);
+  if (ready >= 0) save_window(display, window, ready_frame_path);
   kill(program, SIGTERM);
   waitpid(program, NULL, 0);
   XCloseDisplay(display);

@@ -3,8 +3,8 @@
 // page, launched alternately under Xvfb with a session bus of their own, as on a desktop. For
 // each launch: when the window's first frame is drawn and in which colour, when it is dark, and
 // when it is ready (the bare page drawn; the editor's toolbar drawn), with the processor time the
-// program and its web processes used until then. The first frame of the last launch of each is
-// saved in tests/artifacts/.
+// program and its web processes used until then. The first and the ready frame of the last launch
+// of each are saved in tests/artifacts/.
 // Needs a build (build/tavolux and bench/startup). Run: node bench/startup/startup-bench.mjs [N]
 import { execFile as execFileCallback } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
@@ -53,11 +53,11 @@ const env = {
 const bus = await startSessionBus(env);
 env.DBUS_SESSION_BUS_ADDRESS = bus.address;
 
-async function launch(name, firstFrame) {
+async function launch(name, frames) {
   const { title, ready, command } = programs[name];
   const { stdout } = await execFile(
     bench('startup-frame-watch'),
-    [title, ready, firstFrame, '30000', ...command],
+    [title, ready, `${frames}-first.ppm`, `${frames}-ready.ppm`, '30000', ...command],
     { env },
   );
   return JSON.parse(stdout);
@@ -67,11 +67,11 @@ try {
   await mkdir(ARTIFACTS, { recursive: true });
   const results = { bare: [], tavolux: [] };
   // One launch each to warm the disk cache and create the data folders, then alternate.
-  for (const name of Object.keys(programs)) await launch(name, join(home, 'warm.ppm'));
+  for (const name of Object.keys(programs)) await launch(name, join(home, 'warm'));
   for (let i = 0; i < runs; i++) {
     const order = i % 2 ? ['tavolux', 'bare'] : ['bare', 'tavolux'];
     for (const name of order) {
-      const result = await launch(name, join(home, `${name}-first-frame.ppm`));
+      const result = await launch(name, join(home, name));
       results[name].push(result);
       console.log(
         `${name.padEnd(8)} first frame ${ms(result.first)} ${result.firstColour}  dark ${ms(result.dark)}  ready ${ms(result.ready)}  processor time ${ms(result.cpu)}`,
@@ -89,9 +89,11 @@ try {
     median(results.tavolux.map((r) => r.ready)) / median(results.bare.map((r) => r.ready));
   console.log(`editor drawn ÷ bare dark page drawn: ${ratio.toFixed(2)} (aim: at most 1.15)`);
   for (const name of Object.keys(programs)) {
-    const png = join(ARTIFACTS, `startup-first-frame-${name}.png`);
-    await execFile('vips', ['copy', join(home, `${name}-first-frame.ppm`), png]);
-    console.log(`first frame of the last ${name} launch: ${png}`);
+    for (const frame of ['first', 'ready']) {
+      const png = join(ARTIFACTS, `startup-${frame}-frame-${name}.png`);
+      await execFile('vips', ['copy', join(home, `${name}-${frame}.ppm`), png]);
+      console.log(`${frame} frame of the last ${name} launch: ${png}`);
+    }
   }
 } finally {
   await stopProcess(bus.pid);
