@@ -23,6 +23,12 @@ constexpr double largest_small_pass_face = 96;
 // an animal's eye or face, a sweet, fur, a fruit. Smaller faces are left to the small-face pass.
 constexpr double smallest_face_both_passes_see = smallest_large_pass_face;
 constexpr float single_pass_score = 0.8f;
+// Below that size a pattern can score as high as a real face, with the key points of one (a
+// rocket's painted tip did). Such a face gets a second look: its surroundings enlarged so that it
+// is as large as the network sees faces most surely. Real faces from about 17 pixels up are found
+// again there, such patterns not.
+constexpr double second_look_face = 48;
+constexpr double second_look_surroundings = 3;  // the side looked at, in face sizes
 // Overlapping candidates above this intersection-over-union are one face.
 constexpr double same_face_iou = 0.3;
 // A weaker candidate with more than this share of its box inside a stronger one is dropped.
@@ -53,13 +59,18 @@ bool mostly_inside(const DetectedFace& small, const DetectedFace& large) {
   return intersection(small, large) > inside_share * small.width * small.height;
 }
 
+// A face merged from overlapping candidates, with the passes that saw it.
+struct MergedFace {
+  DetectedFace face;
+  unsigned passes = 0;
+};
+
 // Keeps the best of each group of overlapping candidates, its box averaged with the others of
-// its group by score, which steadies the box; drops those that one pass alone saw at a size both
-// could see, unless they score high.
-std::vector<DetectedFace> merge_overlapping(std::vector<Candidate> candidates) {
+// its group by score, which steadies the box.
+std::vector<MergedFace> merge_overlapping(std::vector<Candidate> candidates) {
   std::sort(candidates.begin(), candidates.end(),
             [](const auto& a, const auto& b) { return a.face.score > b.face.score; });
-  std::vector<DetectedFace> faces;
+  std::vector<MergedFace> faces;
   std::vector<bool> used(candidates.size(), false);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (used[i]) continue;
@@ -80,14 +91,9 @@ std::vector<DetectedFace> merge_overlapping(std::vector<Candidate> candidates) {
       height += c.score * c.height;
       passes |= candidates[j].pass;
     }
-    DetectedFace face{left / weight, top / weight, width / weight, height / weight,
-                      candidates[i].face.score};
-    bool one_pass = passes != (large_pass | small_pass);
-    if (one_pass && std::max(face.width, face.height) >= smallest_face_both_passes_see &&
-        face.score < single_pass_score) {
-      continue;
-    }
-    faces.push_back(face);
+    faces.push_back(
+        {{left / weight, top / weight, width / weight, height / weight, candidates[i].face.score},
+         passes});
   }
   return faces;
 }
@@ -119,6 +125,58 @@ void add_small_faces(FaceNetwork& network, const Raster& rgb, double max_face,
   }
 }
 
+// The square of `side` pixels of `rgb` centred on `cx`, `cy`, enlarged to `out` × `out` pixels by
+// bilinear interpolation (a blocky enlargement hides small faces); beyond the image's edges its
+// border pixels repeat.
+Raster enlarged_square(const Raster& rgb, double cx, double cy, double side, int out) {
+  Raster result(static_cast<std::uint32_t>(out), static_cast<std::uint32_t>(out));
+  const int last_x = static_cast<int>(rgb.width()) - 1, last_y = static_cast<int>(rgb.height()) - 1;
+  const double step = side / out, first = -side / 2 + step / 2 - 0.5;
+  for (int y = 0; y < out; ++y) {
+    const double sy = cy + first + y * step, fy = std::floor(sy), ay = sy - fy;
+    const std::uint8_t* above = rgb.row(std::clamp(static_cast<int>(fy), 0, last_y));
+    const std::uint8_t* below = rgb.row(std::clamp(static_cast<int>(fy) + 1, 0, last_y));
+    std::uint8_t* row = result.row(static_cast<std::uint32_t>(y));
+    for (int x = 0; x < out; ++x) {
+      const double sx = cx + first + x * step, fx = std::floor(sx), ax = sx - fx;
+      const int x0 = 3 * std::clamp(static_cast<int>(fx), 0, last_x);
+      const int x1 = 3 * std::clamp(static_cast<int>(fx) + 1, 0, last_x);
+      for (int c = 0; c < 3; ++c) {
+        double top = above[x0 + c] + ax * (above[x1 + c] - above[x0 + c]);
+        double bottom = below[x0 + c] + ax * (below[x1 + c] - below[x0 + c]);
+        row[3 * x + c] = static_cast<std::uint8_t>(std::lround(top + ay * (bottom - top)));
+      }
+    }
+  }
+  return result;
+}
+
+// Whether the network finds `face` again in its surroundings enlarged so that it measures
+// `second_look_face` pixels.
+bool seen_again_enlarged(FaceNetwork& network, const Raster& rgb, const DetectedFace& face) {
+  const double size = std::max(face.width, face.height);
+  const double side = size * second_look_surroundings;
+  const double cx = face.left + face.width / 2, cy = face.top + face.height / 2;
+  const int out = static_cast<int>(std::lround(side * second_look_face / size));
+  const double scale = side / out;  // image pixels per enlarged pixel
+  return std::ranges::any_of(
+      network.find(enlarged_square(rgb, cx, cy, side, out)), [&](const DetectedFace& found) {
+        DetectedFace back{cx - side / 2 + found.left * scale, cy - side / 2 + found.top * scale,
+                          found.width * scale, found.height * scale, found.score};
+        return iou(back, face) > same_face_iou;
+      });
+}
+
+// Whether a face is kept: one that both passes saw is; one that a single pass saw must score high
+// at a size both could see, and be found again enlarged below it.
+bool convincing(FaceNetwork& network, const Raster& rgb, const MergedFace& merged) {
+  if (merged.passes == (large_pass | small_pass)) return true;
+  const DetectedFace& face = merged.face;
+  if (std::max(face.width, face.height) >= smallest_face_both_passes_see)
+    return face.score >= single_pass_score;
+  return seen_again_enlarged(network, rgb, face);
+}
+
 }  // namespace
 
 FaceDetector::FaceDetector(FaceNetwork network) : network_(std::move(network)) {}
@@ -130,7 +188,11 @@ std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb) {
   add_large_faces(network_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
                   smallest_large_pass_face, candidates);
   add_small_faces(network_, rgb, largest_small_pass_face, candidates);
-  return merge_overlapping(std::move(candidates));
+  std::vector<DetectedFace> faces;
+  for (const MergedFace& merged : merge_overlapping(std::move(candidates))) {
+    if (convincing(network_, rgb, merged)) faces.push_back(merged.face);
+  }
+  return faces;
 }
 
 namespace {

@@ -13,7 +13,8 @@ namespace tavolux {
 
 // Finds faces with a BlazeFace network in two passes: the whole image at the network's own size
 // for the larger faces, and at full size for faces down to about 24 pixels. A face large enough
-// for both passes that only one of them sees must score high.
+// for both passes that only one of them sees must score high; a smaller one must be found again
+// in its surroundings enlarged.
 // Holds working buffers: one thread at a time.
 class FaceDetector {
  public:

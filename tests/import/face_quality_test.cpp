@@ -125,7 +125,8 @@ std::vector<std::string> scene_photos() {
 // Before faces seen by one pass alone had to score high, these 33 scenes showed 8 false faces (a
 // baboon's eye, a rocket's tip, the faces of a cat and a dog, a squirrel, an apple, a sweet, a
 // corner of a book); since, 1 (the rocket's tip, under 40 pixels, where only the small-face pass
-// looks). The group photos kept all 22 faces, and the small faces 44 of 44 and 28 of 31.
+// looks); since faces that small must also be found again enlarged, 0. The group photos kept all
+// 22 faces throughout, and the small faces 44 of 44 and 28 of 31.
 TEST_F(FaceQualityTest, SeesAtMostOneFaceInTwentyScenesWithoutPeople) {
   auto scenes = scene_photos();
   ASSERT_GE(scenes.size(), 20u);
@@ -143,6 +144,14 @@ TEST_F(FaceQualityTest, SeesAtMostOneFaceInTwentyScenesWithoutPeople) {
   std::printf("  scenes without people: %d false faces in %zu photos\n", false_faces,
               scenes.size());
   EXPECT_LE(false_faces * 20, static_cast<int>(scenes.size())) << "seen:" << where;
+}
+
+// The tip of a rocket, with a dark logo over a painted mark, is about 20 pixels across: only the
+// small-face pass sees it, as a face with plausible eyes, nose and mouth scoring like a real one.
+TEST_F(FaceQualityTest, SeesNoFaceOnARocketsPaintedTip) {
+  std::vector<FaceBox> faces = detect(std::string(SCENES_DIR) + "/rocket.jpg");
+  EXPECT_TRUE(faces.empty()) << faces.size() << " faces, the first at " << faces.front().x << ","
+                             << faces.front().y;
 }
 
 TEST_F(FaceQualityTest, FindsTheFacesOfAPhotoStoredSideways) {

@@ -92,7 +92,7 @@ test("an export is confirmed by the file’s name", async () => {
   await chooseFile(app, "Save", file);
   const notice = await app.session.wait(async () => {
     const found = await app.session.findElements(
-      By.css('.saved[role="status"]'),
+      By.css('.banner[role="status"]'),
     );
     return found.length > 0 && found[0];
   }, 30000);

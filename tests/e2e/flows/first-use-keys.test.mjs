@@ -2,20 +2,17 @@
 // the keyboard while open, the tray is one stop of the Tab key and scrolls with a plain wheel,
 // and a new white box on a white page is outlined and leads on to its text.
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { By, openApp } from "../lib/app.mjs";
+import { By } from "../lib/app.mjs";
 import {
   cellPoint,
-  gradientPhotos,
-  importAndArrange,
+  openStage,
   painted,
+  pressAndPaint,
 } from "./stage-support.mjs";
 
 let app;
-let scratch;
+let stage;
 
 /** Sixteen small photos: more cards than the tray shows at once. */
 const PHOTOS = Array.from({ length: 16 }, (_, i) => [
@@ -27,20 +24,11 @@ const PHOTOS = Array.from({ length: 16 }, (_, i) => [
 ]);
 
 before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-first-use-"));
-  const paths = await gradientPhotos(join(scratch, "photos"), PHOTOS);
-  app = await openApp();
-  await app.script(
-    "Object.assign(window.tavoluxEditor.doc.page, { unit: 'px', width: 1500, height: 1000, dpi: 96 })",
-  );
-  await importAndArrange(app, paths);
-  await painted(app);
+  stage = await openStage(PHOTOS);
+  app = stage.app;
 });
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => stage?.close());
 
 /** Where the keyboard is: `canvas`, `body`, or the focused element's place and name. */
 const focused = () =>
@@ -62,11 +50,6 @@ const selection = () =>
     const photo = doc.photos.find((p) => p.id === id);
     return { slot: ui.selectedSlot, id, rotation: photo?.rotation ?? 0, count: doc.photos.length };`);
 
-async function key(...names) {
-  for (const name of names) await app.xdotool("key", name);
-  await painted(app);
-}
-
 test("after an item of the cell menu the keys act on the stage, which shows its focus", async () => {
   const point = await cellPoint(app, 0);
   await app.xdotool("mousemove", "--sync", point.x, point.y);
@@ -83,13 +66,13 @@ test("after an item of the cell menu the keys act on the stage, which shows its 
     "solid",
   );
   const before = await selection();
-  await key("r");
+  await pressAndPaint(app, "r");
   await app.session.wait(
     async () => (await selection()).rotation === (before.rotation + 90) % 360,
     5000,
     "R did not rotate the selected photo",
   );
-  await key("Right");
+  await pressAndPaint(app, "Right");
   assert.notEqual((await selection()).slot, before.slot);
   await app.xdotool("mousemove", "--sync", 5, 5);
   await painted(app);
@@ -98,22 +81,22 @@ test("after an item of the cell menu the keys act on the stage, which shows its 
 
 test("help keeps the keyboard while open and gives it back to the stage", async () => {
   const before = await selection();
-  await key("F1");
+  await pressAndPaint(app, "F1");
   await app.session.findElement(By.css(".help"));
   const walk = [];
   for (let i = 0; i < 5; i++) {
-    await key("Tab");
+    await pressAndPaint(app, "Tab");
     walk.push(await focused());
   }
-  await key("shift+Tab", "shift+Tab", "shift+Tab");
+  await pressAndPaint(app, "shift+Tab", "shift+Tab", "shift+Tab");
   walk.push(await focused());
   assert.ok(
     walk.every((place) => place.startsWith("help: ")),
     `Tab left the help: ${walk.join(", ")}`,
   );
-  await key("Delete", "r", "s");
+  await pressAndPaint(app, "Delete", "r", "s");
   assert.deepEqual(await selection(), before);
-  await key("Escape");
+  await pressAndPaint(app, "Escape");
   assert.equal((await app.session.findElements(By.css(".help"))).length, 0);
   assert.equal(await focused(), "canvas");
 });
@@ -125,10 +108,10 @@ test("the preview keeps the keyboard while open and gives it back", async () => 
   );
   await app.session.findElement(By.css(".preview-overlay"));
   for (let i = 0; i < 4; i++) {
-    await key("Tab");
+    await pressAndPaint(app, "Tab");
     assert.match(await focused(), /^preview-overlay: /);
   }
-  await key("Escape");
+  await pressAndPaint(app, "Escape");
   assert.equal(await focused(), "canvas");
 });
 
@@ -173,15 +156,15 @@ test("the tray is one stop of the Tab key, with the arrows inside it", async () 
     "document.querySelector('.tray button[tabindex=\"0\"]').focus()",
   );
   const first = await focused();
-  await key("Right");
+  await pressAndPaint(app, "Right");
   const second = await focused();
   assert.match(second, /^tray: Select photo-/);
   assert.notEqual(second, first);
-  await key("End");
+  await pressAndPaint(app, "End");
   assert.equal(await focused(), "tray: Select photo-15.jpg");
-  await key("Down");
+  await pressAndPaint(app, "Down");
   assert.equal(await focused(), "tray: Toggle centrepiece for photo-15.jpg");
-  await key("Up", "Return");
+  await pressAndPaint(app, "Up", "Return");
   const picked = await app.script(`
     const { doc, ui } = window.tavoluxEditor;
     return doc.photos.find((p) => p.id === doc.layout.assignment[ui.selectedSlot])?.name;`);
@@ -196,7 +179,7 @@ test("starring the last photo scrolls the tray to the front, where it went", asy
   await app.script(
     `document.querySelector('.tray [data-photo-id="' + window.tavoluxEditor.doc.photos.at(-1).id + '"] [data-control="select"]').focus()`,
   );
-  await key("Down", "Return");
+  await pressAndPaint(app, "Down", "Return");
   await app.session.wait(async () => (await strip()).left === 0, 5000);
   const front = await app.script(`
     const { doc } = window.tavoluxEditor;
@@ -213,7 +196,7 @@ test("a new white box on a white page is outlined and leads on to its text", asy
     .findElement(By.xpath("//button[contains(., 'Box / text')]"))
     .click();
   assert.equal(await focused(), "sidebar: Add text");
-  await key("space");
+  await pressAndPaint(app, "space");
   await painted(app);
   assert.equal(await focused(), "sidebar: Centre box text");
   await app.xdotool("type", "--delay", "30", "Grandma at 90");

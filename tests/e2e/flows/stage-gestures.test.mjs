@@ -1,39 +1,26 @@
 // Working on the stage with the real pointer and keyboard: select, pan, swap, lock, rotate, zoom,
 // the cell menu, a centrepiece photo and a text box, and the full-window preview.
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { By, openApp } from "../lib/app.mjs";
+import { By } from "../lib/app.mjs";
 import {
   SIX_PHOTOS,
   cellPoint,
   dragOnScreen,
-  gradientPhotos,
-  importAndArrange,
+  openStage,
   painted,
+  pressAndPaint,
 } from "./stage-support.mjs";
 
 let app;
-let scratch;
+let stage;
 
 before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-stage-"));
-  const paths = await gradientPhotos(join(scratch, "photos"), SIX_PHOTOS);
-  app = await openApp();
-  // A pixel page keeps page and screen arithmetic simple.
-  await app.script(
-    "Object.assign(window.tavoluxEditor.doc.page, { unit: 'px', width: 1500, height: 1000, dpi: 96 })",
-  );
-  await importAndArrange(app, paths);
-  await painted(app);
+  stage = await openStage(SIX_PHOTOS);
+  app = stage.app;
 });
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => stage?.close());
 
 const state = () =>
   app.script(`
@@ -49,11 +36,6 @@ const state = () =>
       }])),
       plan: doc.layout.plan && { ...doc.layout.plan, panels: null },
     };`);
-
-async function key(...names) {
-  for (const name of names) await app.xdotool("key", name);
-  await painted(app);
-}
 
 test("a click selects a cell, a drag inside it pans its photo", async () => {
   const before = await state();
@@ -97,20 +79,20 @@ test("keys move the selection, lock a cell against swaps, rotate and zoom a phot
   const start = await cellPoint(app, 0);
   await app.xdotool("mousemove", "--sync", start.x, start.y);
   await app.xdotool("click", 1);
-  await key("Right");
+  await pressAndPaint(app, "Right");
   const moved = await state();
   assert.notEqual(moved.selected, 0);
   const slot = moved.selected;
   const id = moved.assignment[slot];
 
-  await key("l");
+  await pressAndPaint(app, "l");
   assert.deepEqual((await state()).locked, [id]);
   await app.screenshot("stage-locked");
   await dragOnScreen(app, await cellPoint(app, slot), await cellPoint(app, 0));
   assert.equal((await state()).assignment[slot], id);
 
   const before = (await state()).photos[id];
-  await key("r");
+  await pressAndPaint(app, "r");
   await app.session.wait(
     async () => (await state()).photos[id].rotation === 90,
     5000,
@@ -121,7 +103,7 @@ test("keys move the selection, lock a cell against swaps, rotate and zoom a phot
     [before.height, before.width],
   );
 
-  await key("plus");
+  await pressAndPaint(app, "plus");
   assert.ok(
     Math.abs((await state()).photos[id].zoom - before.zoom * 1.12) < 1e-9,
   );

@@ -1,9 +1,11 @@
-// What the stage and export flows share: photos whose colours tell them apart, reading pictures as
-// raw pixels, and comparing the picture inside each cell.
+// What the stage and export flows share: photos whose colours tell them apart, a window with
+// them arranged, reading pictures as raw pixels, and comparing the picture inside each cell.
 import { execFile as execFileCallback } from "node:child_process";
-import { mkdir } from "node:fs/promises";
+import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
+import { openApp } from "../lib/app.mjs";
 
 const execFile = promisify(execFileCallback);
 
@@ -109,6 +111,39 @@ export async function importAndArrange(app, paths) {
       ),
     60000,
   );
+}
+
+/**
+ * The program with the photos of `specs` (made in a scratch folder of their own) imported and
+ * arranged on a 1500 × 1000 pixel page, which keeps page and screen arithmetic simple. `close`
+ * ends the program and removes the folder.
+ */
+export async function openStage(specs) {
+  const scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-stage-"));
+  let app;
+  const close = async () => {
+    await app?.close();
+    await rm(scratch, { recursive: true, force: true });
+  };
+  try {
+    const paths = await gradientPhotos(join(scratch, "photos"), specs);
+    app = await openApp();
+    await app.script(
+      "Object.assign(window.tavoluxEditor.doc.page, { unit: 'px', width: 1500, height: 1000, dpi: 96 })",
+    );
+    await importAndArrange(app, paths);
+    await painted(app);
+  } catch (error) {
+    await close();
+    throw error;
+  }
+  return { app, close };
+}
+
+/** Presses the keys in turn, then waits until the page has painted. */
+export async function pressAndPaint(app, ...names) {
+  for (const name of names) await app.xdotool("key", name);
+  await painted(app);
 }
 
 /** Waits until the page has painted its latest state. */

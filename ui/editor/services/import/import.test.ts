@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LoadOutcome, PhotoMeta, Progress } from '../../../platform';
+import { IMAGE_EXTENSIONS } from '../../../platform/contract';
 import { onArrangementRequest } from '../../document/arrange-requests';
 import { defaultDocument, docPhotoFrom } from '../../document/defaults';
 import { doc, replaceDocument, ui } from '../../document/store';
@@ -233,21 +234,7 @@ describe('dialogs and drops', () => {
       filters: [
         {
           name: 'Images',
-          extensions: [
-            'jpg',
-            'jpeg',
-            'jpe',
-            'jfif',
-            'png',
-            'gif',
-            'bmp',
-            'tif',
-            'tiff',
-            'webp',
-            'heic',
-            'heif',
-            'avif',
-          ],
+          extensions: IMAGE_EXTENSIONS,
         },
       ],
     });
