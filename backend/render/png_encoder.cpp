@@ -371,8 +371,8 @@ std::string write_stored_stream(const Raster& canvas, IdatWriter& idat) {
   return idat.add(check);
 }
 
-// The scanlines of the whole picture deflated in one piece by libdeflate, which compresses
-// several times faster than zlib at a like setting, or stored when they would come out larger.
+// The scanlines of the whole picture deflated in one piece by libdeflate, which takes a half to a
+// quarter of zlib's processor time at a like setting, or stored when they would come out larger.
 // It wants all its input at once, so the filtered copy takes the picture's size again: fine for
 // a preview, which the page keeps to a screen's size, not for a poster-sized export.
 std::string deflate_whole(const Raster& canvas, IdatWriter& idat) {
