@@ -1,5 +1,6 @@
 #include "render/png_encoder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -370,7 +371,38 @@ std::string write_stored_stream(const Raster& canvas, IdatWriter& idat) {
   return idat.add(check);
 }
 
+// The scanlines of the whole picture deflated in one piece by libdeflate, which takes a half to a
+// quarter of zlib's processor time at a like setting, or stored when they would come out larger.
+// It wants all its input at once, so the filtered copy takes the picture's size again: fine for
+// a preview, which the page keeps to a screen's size, not for a poster-sized export.
+std::string deflate_whole(const Raster& canvas, IdatWriter& idat) {
+  std::size_t length = (canvas.stride() + 1) * std::size_t{canvas.height()};
+  auto scanlines = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+  sub_filter(canvas, 0, canvas.height(), scanlines.get());
+  // A stream that does not fit in the stored form's size is not wanted.
+  auto capacity = static_cast<std::size_t>(stored_stream_size(length));
+  auto stream = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (!compressor) return "cannot start the compressor";
+  std::size_t size =
+      libdeflate_zlib_compress(compressor.get(), scanlines.get(), length, stream.get(), capacity);
+  if (size == 0) return write_stored_stream(canvas, idat);
+  return idat.add({stream.get(), size});
+}
+
 }  // namespace
+
+std::string write_preview_png(const Raster& canvas, ByteSink& sink) {
+  if (std::string error = write_header(canvas, std::nullopt, sink); !error.empty()) {
+    return "png header: " + error;
+  }
+  IdatWriter idat(sink);
+  std::string error = deflate_whole(canvas, idat);
+  if (error.empty()) error = idat.flush();
+  if (error.empty()) error = write_chunk(sink, "IEND", {});
+  return error.empty() ? error : "png data: " + error;
+}
 
 std::string write_png(const Raster& canvas, std::optional<double> dpi, ByteSink& sink) {
   for (bool stored : {false, true}) {

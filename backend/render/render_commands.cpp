@@ -39,7 +39,7 @@ CommandRow preview_collage_row() {
               auto composed = compose(*spec, nullptr, max_overlap_bytes, &working_copies());
               if (auto* error = std::get_if<std::string>(&composed)) return Reply::error(*error);
               MemorySink png;
-              std::string error = write_png(std::get<Composition>(composed).canvas, {}, png);
+              std::string error = write_preview_png(std::get<Composition>(composed).canvas, png);
               if (!error.empty()) return Reply::error(error);
               return Reply::bytes(std::move(png.bytes()));
             };

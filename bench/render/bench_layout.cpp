@@ -11,6 +11,7 @@
 #include "photo/decode_oriented.h"
 
 namespace tavolux::bench {
+namespace {
 
 using vips::VImage;
 
@@ -43,10 +44,17 @@ std::vector<std::string> make_photos(const std::string& folder, int count, int w
   return paths;
 }
 
-std::vector<std::string> one_file_per_cell(const std::string& folder,
-                                           const std::vector<std::string>& photos, int count) {
+struct Box {
+  double x, y, w, h;
+};
+
+}  // namespace
+
+std::vector<std::string> photos_for_cells(const std::string& folder, int distinct, int width,
+                                          int height, int cells) {
+  std::vector<std::string> photos = make_photos(folder, distinct, width, height);
   std::vector<std::string> files;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < cells; ++i) {
     std::string path = folder + "/cell-" + std::to_string(i) + ".jpg";
     if (!std::filesystem::exists(path)) {
       std::filesystem::create_hard_link(photos[i % photos.size()], path);
@@ -55,14 +63,6 @@ std::vector<std::string> one_file_per_cell(const std::string& folder,
   }
   return files;
 }
-
-namespace {
-
-struct Box {
-  double x, y, w, h;
-};
-
-}  // namespace
 
 ExportSpec mosaic(std::uint32_t width, std::uint32_t height, int cells,
                   const std::vector<std::string>& photos, int photo_width, int photo_height) {

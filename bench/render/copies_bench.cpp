@@ -3,15 +3,18 @@
 //   copies_bench [PHOTOS ...]   (default 40 and 200 photos of 12 MP; photos kept in
 //                                /tmp/tavolux-copies-bench)
 // For each count, in a fresh process (so that its memory peak is its own): the import with faces
-// (load_images, keeping working copies), then the A4 300 DPI export as JPEG and the preview (the
-// same page as a PNG in memory, as the preview command answers), each drawn from the working
-// copies and, for comparison, from the files alone. Wall and processor time are printed side by
-// side: on a shared machine only the processor time and ratios measured together mean much.
+// (load_images, keeping working copies), then the A4 300 DPI export as JPEG, drawn from the working
+// copies and, for comparison, from the files alone; then the preview as the preview command
+// makes it (the page drawn, then encoded as a PNG in memory), with each step apart, at the size
+// the editor asks for on a 1920-pixel screen and on a 4K one. Wall and processor time are printed
+// side by side: on a shared machine only the processor time and ratios measured together mean
+// much.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +31,7 @@
 #include "import/face_detector.h"
 #include "import/load_images.h"
 #include "photo/working_copies.h"
+#include "process_usage.h"
 #include "render/cell_source.h"
 #include "render/compose.h"
 #include "render/png_encoder.h"
@@ -40,6 +44,10 @@ namespace {
 constexpr int photo_width = 4000, photo_height = 3000;  // 12 MP
 constexpr int distinct_photos = 8;
 constexpr std::uint32_t a4_width = 2480, a4_height = 3508;  // at 300 DPI
+// Screens the preview is drawn for, by their longer side in device pixels: on a 4K screen the
+// A4 page is drawn whole.
+constexpr std::uint32_t screen_sides[] = {1920, 3840};
+constexpr int preview_runs = 5;
 
 struct NoEvents : EventEmitter {
   void emit(const std::string&, const Json&) override {}
@@ -48,19 +56,6 @@ struct NoEvents : EventEmitter {
 struct Timing {
   double wall_s = 0, cpu_s = 0;
 };
-
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double peak_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
 
 double load_average() {
   double load[3] = {0, 0, 0};
@@ -90,11 +85,62 @@ void export_jpeg(const ExportSpec& spec, WorkingCopies* copies, const std::strin
   if (!error.empty()) throw std::runtime_error(error);
 }
 
-void preview_png(const ExportSpec& spec, WorkingCopies* copies) {
-  auto composed = compose(spec, nullptr, max_overlap_bytes, copies);
-  MemorySink png;
-  std::string error = write_png(drawn_page(composed), {}, png);
-  if (!error.empty()) throw std::runtime_error(error);
+struct PreviewTiming {
+  Timing compose, encode;
+};
+
+// The preview command's work: the page drawn, then encoded as the PNG it answers with.
+PreviewTiming preview_png(const ExportSpec& spec, WorkingCopies* copies) {
+  PreviewTiming timing;
+  std::optional<std::variant<Composition, std::string>> composed;
+  timing.compose = timed([&] { composed = compose(spec, nullptr, max_overlap_bytes, copies); });
+  const Raster& canvas = drawn_page(*composed);
+  timing.encode = timed([&] {
+    MemorySink png;
+    std::string error = write_preview_png(canvas, png);
+    if (!error.empty()) throw std::runtime_error(error);
+  });
+  return timing;
+}
+
+// The page as the editor asks for its preview on a screen whose longer side has `side` device
+// pixels: shrunk to it, never enlarged, only the destinations scaled.
+ExportSpec preview_spec(const ExportSpec& page, std::uint32_t side) {
+  double factor = std::min(1.0, double(side) / std::max(page.width, page.height));
+  ExportSpec spec = page;
+  spec.width = std::max<std::uint32_t>(1, std::lround(page.width * factor));
+  spec.height = std::max<std::uint32_t>(1, std::lround(page.height * factor));
+  for (ExportCell& cell : spec.cells) {
+    cell.dx *= factor;
+    cell.dy *= factor;
+    cell.dw *= factor;
+    cell.dh *= factor;
+  }
+  return spec;
+}
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// Medians of several previews of one page, each step apart.
+PreviewTiming median_preview(const ExportSpec& spec, WorkingCopies& copies) {
+  std::vector<double> figures[4];
+  for (int run = 0; run < preview_runs; ++run) {
+    PreviewTiming t = preview_png(spec, &copies);
+    for (int i = 0;
+         double value : {t.compose.wall_s, t.compose.cpu_s, t.encode.wall_s, t.encode.cpu_s}) {
+      figures[i++].push_back(value);
+    }
+  }
+  return {{median(figures[0]), median(figures[1])}, {median(figures[2]), median(figures[3])}};
+}
+
+void preview_row(const std::string& name, const PreviewTiming& t) {
+  std::printf("  %-34s %5.2f %5.2f   %5.2f %5.2f   %5.2f s %5.2f s\n", name.c_str(),
+              t.compose.wall_s, t.compose.cpu_s, t.encode.wall_s, t.encode.cpu_s,
+              t.compose.wall_s + t.encode.wall_s, t.compose.cpu_s + t.encode.cpu_s);
 }
 
 // How many cells the working copies serve: those whose copy has the pixels the cell asks for.
@@ -115,10 +161,43 @@ void row(const char* name, const Timing& t, const Timing& import) {
               t.wall_s / import.wall_s, t.cpu_s / import.cpu_s);
 }
 
+// The export's PNG writer against the preview's on an A4 page of real photos, whose detail, unlike
+// the generated photos' grain, survives being reduced to a cell and costs the compressor more.
+void compare_png_writers() {
+  ensure_vips_started();
+  std::vector<std::string> faces;
+  for (int i = 1; i <= 3; ++i) {
+    faces.push_back(std::string(SHARED_FACES_DIR) + "/sample" + std::to_string(i) + ".jpg");
+  }
+  // Every sample has at least 1920 × 1280 pixels.
+  auto composed = compose(mosaic(a4_width, a4_height, 200, faces, 1920, 1280), nullptr);
+  const Raster& canvas = drawn_page(composed);
+  std::printf("A4 page of real photos as PNG in memory, median of %d runs:\n", preview_runs);
+  const std::pair<const char*, std::function<std::string(ByteSink&)>> writers[] = {
+      {"export's writer", [&](ByteSink& sink) { return write_png(canvas, {}, sink); }},
+      {"preview's writer", [&](ByteSink& sink) { return write_preview_png(canvas, sink); }},
+  };
+  for (const auto& [name, write] : writers) {
+    std::vector<double> wall, cpu;
+    std::size_t size = 0;
+    for (int run = 0; run < preview_runs; ++run) {
+      MemorySink png;
+      Timing t = timed([&] {
+        if (std::string error = write(png); !error.empty()) throw std::runtime_error(error);
+      });
+      wall.push_back(t.wall_s);
+      cpu.push_back(t.cpu_s);
+      size = png.bytes().size();
+    }
+    std::printf("  %-18s %5.2f s wall %5.2f s cpu  %5.1f MB\n", name, median(wall), median(cpu),
+                size / 1048576.0);
+  }
+}
+
 int run_child(const std::string& folder, int count) {
   ensure_vips_started();
-  std::vector<std::string> photos = one_file_per_cell(
-      folder, make_photos(folder, distinct_photos, photo_width, photo_height), count);
+  std::vector<std::string> photos =
+      photos_for_cells(folder, distinct_photos, photo_width, photo_height, count);
   ExportSpec page = mosaic(a4_width, a4_height, count, photos, photo_width, photo_height);
   std::filesystem::path cache = folder + "/cache-" + std::to_string(getpid());
   std::filesystem::remove_all(cache);
@@ -134,14 +213,17 @@ int run_child(const std::string& folder, int count) {
   std::size_t copy_mb = copies.memory_bytes() >> 20;
   std::string out = folder + "/page.jpg";
   Timing export_copies = timed([&] { export_jpeg(page, &copies, out); });
-  Timing preview_copies = timed([&] { preview_png(page, &copies); });
+  std::vector<PreviewTiming> previews;
+  for (std::uint32_t side : screen_sides) {
+    previews.push_back(median_preview(preview_spec(page, side), copies));
+  }
   double peak = peak_mb();
   copies.wait_for_writes();
   // A later session: nothing in memory, the copies read back from the cache folder.
   WorkingCopies later(cache, max_copy_memory_bytes, max_copy_disk_bytes);
   Timing export_disk = timed([&] { export_jpeg(page, &later, out); });
   Timing export_files = timed([&] { export_jpeg(page, nullptr, out); });
-  Timing preview_files = timed([&] { preview_png(page, nullptr); });
+  PreviewTiming preview_files = preview_png(page, nullptr);
 
   std::printf("%d photos of 12 MP on A4 at 300 DPI, %zu processors, load average %.1f:\n", count,
               available_parallelism(), load_average());
@@ -149,10 +231,18 @@ int run_child(const std::string& folder, int count) {
       "  step                                  wall       cpu    ratio to import (wall, cpu)\n");
   row("import with faces (keeping copies)", import, import);
   row("export JPEG from working copies", export_copies, import);
-  row("preview from working copies", preview_copies, import);
   row("export JPEG, copies from the folder", export_disk, import);
   row("export JPEG from the files", export_files, import);
-  row("preview from the files", preview_files, import);
+  std::printf(
+      "  preview                            compose       encode        total\n"
+      "                                     wall  cpu     wall  cpu     wall     cpu\n");
+  for (std::size_t i = 0; i < previews.size(); ++i) {
+    ExportSpec spec = preview_spec(page, screen_sides[i]);
+    preview_row(std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                    " from copies (median of " + std::to_string(preview_runs) + ")",
+                previews[i]);
+  }
+  preview_row("whole page from the files (once)", preview_files);
   Timing job{import.wall_s + export_copies.wall_s, import.cpu_s + export_copies.cpu_s};
   std::printf(
       "  whole job, import + export: %.2f s wall (%.2f x the import), %.2f s cpu (%.2f x)\n",
@@ -186,6 +276,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
       std::fflush(stdout);
     }
+    tavolux::bench::compare_png_writers();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "copies_bench: %s\n", error.what());
     return 1;

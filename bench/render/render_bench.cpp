@@ -3,7 +3,6 @@
 // Each measurement runs in a fresh process so that its peak memory is its own.
 
 #include <png.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +21,7 @@
 #include "base/vips_runtime.h"
 #include "bench_layout.h"
 #include "photo/decode_oriented.h"
+#include "process_usage.h"
 #include "render/cell_geometry.h"
 #include "render/cell_source.h"
 #include "render/compose.h"
@@ -50,21 +50,6 @@ const std::vector<Scenario> scenarios = {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Processor time of all the process's threads, which other programs' load changes less than the
-// wall clock.
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double peak_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
 }
 
 double current_mb() {
@@ -218,8 +203,7 @@ int run(int argc, char** argv) {
     std::string part = argv[2];
     const Scenario& s = scenarios.at(std::stoul(argv[3]));
     folder = argv[4];
-    auto photos = one_file_per_cell(
-        folder, make_photos(folder, photo_count, photo_width, photo_height), s.cells);
+    auto photos = photos_for_cells(folder, photo_count, photo_width, photo_height, s.cells);
     ExportSpec spec = mosaic(s.width, s.height, s.cells, photos, photo_width, photo_height);
     if (part == "floor") run_floor(spec);
     if (part == "compose") run_compose(spec, std::stod(argv[5]));
@@ -227,7 +211,7 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (argc >= 2) folder = argv[1];
-  make_photos(folder, photo_count, photo_width, photo_height);
+  photos_for_cells(folder, photo_count, photo_width, photo_height, 0);  // before any timing
   {
     // Every fresh page of memory costs the kernel (and a virtual machine's host) some work; the
     // canvas pays it in full and decoding alone does not.

@@ -74,6 +74,24 @@ Bytes png_of(const Pixels& pixels, std::optional<double> dpi) {
   return sink.bytes();
 }
 
+// The export's writer and the preview's, which compresses differently and states no resolution;
+// both write the same kind of PNG.
+struct PngWriter {
+  const char* name;
+  std::string (*write)(const Raster&, ByteSink&);
+};
+
+const PngWriter png_writers[] = {
+    {"export", [](const Raster& canvas, ByteSink& sink) { return write_png(canvas, 96.0, sink); }},
+    {"preview", write_preview_png},
+};
+
+Bytes png_by(const PngWriter& writer, const Pixels& pixels) {
+  MemorySink sink;
+  EXPECT_EQ(writer.write(raster_of(pixels), sink), "") << writer.name;
+  return sink.bytes();
+}
+
 TEST(PngEncoder, WritesHeaderResolutionDataAndEndInThatOrder) {
   Pixels pixels = test::photo_like(64, 40);
   auto exported = png_chunks(png_of(pixels, 300.0));
@@ -82,6 +100,9 @@ TEST(PngEncoder, WritesHeaderResolutionDataAndEndInThatOrder) {
   EXPECT_EQ(exported[0].data, ihdr);
   EXPECT_EQ(types(png_chunks(png_of(pixels, std::nullopt))),
             (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  auto preview = png_chunks(png_by(png_writers[1], pixels));
+  EXPECT_EQ(types(preview), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  EXPECT_EQ(preview[0].data, ihdr);
 }
 
 TEST(PngEncoder, GivesPixelsPerMetreFromTheDpi) {
@@ -98,35 +119,41 @@ TEST(PngEncoder, GivesPixelsPerMetreFromTheDpi) {
 }
 
 TEST(PngEncoder, FiltersEveryRowWithSubAndRoundTrips) {
-  // The larger picture is compressed in several bands on separate threads.
+  // The larger picture is compressed in several bands on separate threads for the export.
   const std::pair<std::size_t, std::size_t> sizes[] = {{300, 77}, {1500, 2000}};
-  for (auto [width, height] : sizes) {
-    Pixels pixels = test::photo_like(int(width), int(height));
-    Bytes png = png_of(pixels, 96.0);
-    Bytes stream = zlib_stream(png_chunks(png));
-    std::size_t line = 1 + width * 3;
-    Bytes raw(line * height);
-    uLongf raw_size = raw.size();
-    // uncompress also checks the stream's Adler-32 against the data.
-    ASSERT_EQ(uncompress(raw.data(), &raw_size, stream.data(), stream.size()), Z_OK) << width;
-    ASSERT_EQ(raw_size, raw.size());
-    for (std::size_t row = 0; row < height; ++row) ASSERT_EQ(raw[row * line], 1) << row;
-    EXPECT_LT(stream.size(), raw.size());  // this picture compresses
-    EXPECT_EQ(test::max_difference(test::decode_image(png), pixels), 0) << width;
+  for (const PngWriter& writer : png_writers) {
+    for (auto [width, height] : sizes) {
+      SCOPED_TRACE(std::string(writer.name) + " " + std::to_string(width));
+      Pixels pixels = test::photo_like(int(width), int(height));
+      Bytes png = png_by(writer, pixels);
+      Bytes stream = zlib_stream(png_chunks(png));
+      std::size_t line = 1 + width * 3;
+      Bytes raw(line * height);
+      uLongf raw_size = raw.size();
+      // uncompress also checks the stream's Adler-32 against the data.
+      ASSERT_EQ(uncompress(raw.data(), &raw_size, stream.data(), stream.size()), Z_OK);
+      ASSERT_EQ(raw_size, raw.size());
+      for (std::size_t row = 0; row < height; ++row) ASSERT_EQ(raw[row * line], 1) << row;
+      EXPECT_LT(stream.size(), raw.size());  // this picture compresses
+      EXPECT_EQ(test::max_difference(test::decode_image(png), pixels), 0);
+    }
   }
 }
 
 TEST(PngEncoder, StoresDataThatDoesNotCompress) {
   Pixels pixels = test::noise(200, 150, 3);
-  Bytes png = png_of(pixels, std::nullopt);
-  Bytes stream = zlib_stream(png_chunks(png));
-  std::size_t raw =
-      std::size_t{1 + 200 * 3} * 150;  // 90150 bytes: one full stored block and one more
-  ASSERT_EQ(stream.size(), 2 + 2 * 5 + raw + 4);
-  EXPECT_EQ(stream[2], 0x00);  // first stored block, not final
-  EXPECT_EQ(stream[3] | stream[4] << 8, 65535);
-  EXPECT_EQ(stream[2 + 5 + 65535], 0x01);  // the final one
-  EXPECT_EQ(test::max_difference(test::decode_image(png), pixels), 0);
+  for (const PngWriter& writer : png_writers) {
+    SCOPED_TRACE(writer.name);
+    Bytes png = png_by(writer, pixels);
+    Bytes stream = zlib_stream(png_chunks(png));
+    std::size_t raw =
+        std::size_t{1 + 200 * 3} * 150;  // 90150 bytes: one full stored block and one more
+    ASSERT_EQ(stream.size(), 2 + 2 * 5 + raw + 4);
+    EXPECT_EQ(stream[2], 0x00);  // first stored block, not final
+    EXPECT_EQ(stream[3] | stream[4] << 8, 65535);
+    EXPECT_EQ(stream[2 + 5 + 65535], 0x01);  // the final one
+    EXPECT_EQ(test::max_difference(test::decode_image(png), pixels), 0);
+  }
 }
 
 // Accepts `allowed` bytes, then fails every write.
@@ -146,9 +173,11 @@ class FailingSink : public ByteSink {
 
 TEST(PngEncoder, NamesTheStepThatFailed) {
   Raster canvas = raster_of(test::photo_like(64, 64));
-  FailingSink at_start(0), after_header(60);
-  EXPECT_EQ(write_png(canvas, 300.0, at_start), "png header: disk full");
-  EXPECT_EQ(write_png(canvas, 300.0, after_header), "png data: disk full");
+  for (const PngWriter& writer : png_writers) {
+    FailingSink at_start(0), after_header(60);
+    EXPECT_EQ(writer.write(canvas, at_start), "png header: disk full") << writer.name;
+    EXPECT_EQ(writer.write(canvas, after_header), "png data: disk full") << writer.name;
+  }
 }
 
 // Markers of the segments between SOI and the entropy-coded data, with their payloads.
