@@ -140,7 +140,8 @@ test('two windows at once keep one recovery file each; closing one leaves the ot
   );
   assert.equal(await readFile(fileOne, 'utf8'), 'work of one');
 
-  const pid = Number(/recovery-(\d+)/.exec(fileOne)[1]);
+  // From the file's own name: the scratch folder's random name may also read "recovery-" and digits.
+  const pid = Number(/^recovery-(\d+)\.json$/.exec(basename(fileOne))[1]);
   await one.requestClose();
   assert.ok(await waitForExit(pid));
   assert.equal(existsSync(fileOne), false);
