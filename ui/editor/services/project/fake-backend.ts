@@ -18,19 +18,14 @@ export class FakeBackend {
   saveAnswer: string | null = null;
   readonly saveSuggestions: (string | undefined)[] = [];
 
-  /** Answers held back until their release is called (`hold`). */
+  /** Calls that are never answered (`hold`). */
   private readonly held = new Map<CommandName | 'confirm', Promise<void>>();
   /** Whether the page has destroyed the window. */
   destroyed = false;
 
-  /** Holds back the answers to `call` from now on; returns the function that lets them go. */
-  hold(call: CommandName | 'confirm'): () => void {
-    let release = () => {};
-    this.held.set(call, new Promise<void>((resolve) => (release = resolve)));
-    return () => {
-      this.held.delete(call);
-      release();
-    };
+  /** Leaves every later call of `call` unanswered, as a disk or a user that does not answer. */
+  hold(call: CommandName | 'confirm'): void {
+    this.held.set(call, new Promise<void>(() => undefined));
   }
 
   invoke = async (command: CommandName, args: Record<string, unknown>): Promise<unknown> => {
