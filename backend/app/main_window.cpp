@@ -113,6 +113,7 @@ void MainWindow::open() {
   drops_.attach(view_);
   use_native_script_dialogs(view_, window);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  gdk_event_handler_set(on_event, this, nullptr);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -164,6 +165,21 @@ gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
       return TRUE;
   }
   return FALSE;
+}
+
+void MainWindow::on_event(GdkEvent* event, gpointer data) {
+  // GTK drops a request to close a window while a modal dialog holds the grab. The page's own
+  // questions are such dialogs, the recovery question at start among them, and the user must
+  // still be able to close the window then: the request goes to the close policy as any other.
+  GtkWidget* window = static_cast<MainWindow*>(data)->window_;
+  if (window && event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(window)) {
+    GtkWidget* grab = gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(window)));
+    if (grab && gtk_widget_get_toplevel(grab) != window) {
+      if (!gtk_widget_event(window, event)) gtk_widget_destroy(window);
+      return;
+    }
+  }
+  gtk_main_do_event(event);
 }
 
 gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

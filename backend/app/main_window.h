@@ -45,6 +45,7 @@ class MainWindow {
   void follow_system_theme();
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
+  static void on_event(GdkEvent* event, gpointer data);
   static void on_destroyed(GtkWidget*, gpointer data);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer);

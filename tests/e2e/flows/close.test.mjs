@@ -6,6 +6,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { afterEach, test } from 'node:test';
 import { openApp, ROOT, PATIENCE_MS } from '../lib/app.mjs';
 import { isRunning, waitForExit } from '../lib/processes.mjs';
+import { waitForStartup } from './project-support.mjs';
 
 let app;
 afterEach(() => app?.close());
@@ -13,6 +14,7 @@ afterEach(() => app?.close());
 test('a close request goes through the page, which clears the recovery file and closes', async () => {
   app = await openApp();
   const pid = app.pid;
+  await waitForStartup(app);
   await app.invoke('write_autosave', { contents: '{}' });
   const recovery = app.recoveryFile();
   assert.ok(existsSync(recovery));

@@ -13,7 +13,8 @@ import {
   facePhotos,
   importPhotos,
   programPid,
-  waitForCloseGuard,
+  waitForQuestion,
+  waitForStartup,
   waitForState,
   screenshot,
 } from './project-support.mjs';
@@ -114,6 +115,18 @@ test('declining the offer deletes the recovery file and starts empty', async () 
   assert.equal(state.unsaved, false);
 });
 
+test('closing the window while the offer is asked keeps the work for the next start', async () => {
+  const dataHome = await dataHomeWith('closed-while-asked', recoveryText);
+  const app = await start(dataHome);
+  const pid = app.pid;
+  await waitForQuestion(app);
+  await app.requestClose();
+  assert.ok(await waitForExit(pid), 'the window did not close');
+  const left = recoveryFiles(dataHome);
+  assert.equal(left.length, 1);
+  assert.equal(await readFile(join(dataHome, APP_ID, left[0]), 'utf8'), recoveryText);
+});
+
 test('a recovery file that cannot be understood is deleted without a question', async () => {
   const dataHome = await dataHomeWith('damaged', '{"savedAt": "2025-01-31T18:0');
   const app = await start(dataHome);
@@ -128,8 +141,9 @@ test('two windows at once keep one recovery file each; closing one leaves the ot
   const dataHome = join(scratch, 'two');
   const one = await start(dataHome);
   const two = await start(dataHome);
-  // A window closed before its page guards the close ends at once, keeping its file.
-  await waitForCloseGuard(one);
+  // Until a page has settled its start a close keeps the recovery file, and the start's offer
+  // would take the text written here for a damaged file.
+  await Promise.all([one, two].map((app) => waitForStartup(app)));
   await one.invoke('write_autosave', { contents: 'work of one' });
   await two.invoke('write_autosave', { contents: 'work of two' });
   const [fileOne, fileTwo] = [one.recoveryFile(), two.recoveryFile()];
@@ -140,7 +154,8 @@ test('two windows at once keep one recovery file each; closing one leaves the ot
   );
   assert.equal(await readFile(fileOne, 'utf8'), 'work of one');
 
-  const pid = Number(/recovery-(\d+)/.exec(fileOne)[1]);
+  // From the file's own name: the scratch folder's random name may also read "recovery-" and digits.
+  const pid = Number(/^recovery-(\d+)\.json$/.exec(basename(fileOne))[1]);
   await one.requestClose();
   assert.ok(await waitForExit(pid));
   assert.equal(existsSync(fileOne), false);

@@ -53,10 +53,16 @@ export async function waitForState(app, check, timeoutMs = 20000) {
   return state;
 }
 
-/** Waits until the page guards the close, so a close request goes through the page. */
-export async function waitForCloseGuard(app, timeoutMs = 20000) {
+/**
+ * Waits until the page has settled its start: the close guard is in place, so a close request goes
+ * through the page, and the offer of an earlier session's work is over, so the recovery file is
+ * the window's own and a close deletes it.
+ */
+export async function waitForStartup(app, timeoutMs = 20000) {
   await app.session.wait(
-    () => app.script('return window.tavoluxEditor?.closeGuardRegistered() === true'),
+    () =>
+      app.script(`const editor = window.tavoluxEditor;
+        return editor?.closeGuardRegistered() === true && !editor.recoveryOfferPending();`),
     timeoutMs,
   );
 }
@@ -104,6 +110,11 @@ async function keysTo(app, id, ...keys) {
   await app.xdotool('windowfocus', '--sync', id);
   await sleep(300);
   for (const key of keys) await app.xdotool('key', '--clearmodifiers', key);
+}
+
+/** Waits until the native OK/Cancel question titled "Tavolux" is shown. */
+export async function waitForQuestion(app) {
+  await windowNamed(app, 'Tavolux');
 }
 
 /** Waits for the native OK/Cancel question titled "Tavolux" and answers it. */

@@ -18,8 +18,20 @@ export class FakeBackend {
   saveAnswer: string | null = null;
   readonly saveSuggestions: (string | undefined)[] = [];
 
+  /** Calls that are never answered (`hold`). */
+  private readonly held = new Map<CommandName | 'confirm', Promise<void>>();
+  /** Whether the page has destroyed the window. */
+  destroyed = false;
+
+  /** Leaves every later call of `call` unanswered, as a disk or a user that does not answer. */
+  hold(call: CommandName | 'confirm'): void {
+    this.held.set(call, new Promise<void>(() => undefined));
+  }
+
   invoke = async (command: CommandName, args: Record<string, unknown>): Promise<unknown> => {
     this.calls.push(command);
+    const held = this.held.get(command);
+    if (held) await held;
     const failure = this.failing.get(command);
     if (failure !== undefined) throw failure;
     switch (command) {
@@ -34,6 +46,9 @@ export class FakeBackend {
         this.files.set(path, contents);
         return null;
       }
+      case 'window_destroy':
+        this.destroyed = true;
+        return null;
       case 'read_autosave':
         return this.recovery;
       case 'write_autosave':
@@ -63,7 +78,7 @@ export class FakeBackend {
 
   confirm = async (text: string): Promise<boolean> => {
     this.questions.push(text);
-    await Promise.resolve();
+    await (this.held.get('confirm') ?? Promise.resolve());
     return this.confirmAnswers.shift() ?? false;
   };
 

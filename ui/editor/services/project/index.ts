@@ -15,6 +15,11 @@ export {
   saveProject,
   writeProject,
 } from './project-files';
-export { offerRecovery, writeRecovery, type RecoveryRecord } from './recovery';
+export {
+  offerRecovery,
+  recoveryOfferPending,
+  writeRecovery,
+  type RecoveryRecord,
+} from './recovery';
 export { relinkMissing } from './relink';
 export { followDocumentForProject } from './observers';

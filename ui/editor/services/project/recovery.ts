@@ -52,6 +52,26 @@ function parseRecord(text: string): Record<string, unknown> | null {
   }
 }
 
+// Until the start's offer is settled, the recovery file may hold an earlier session's work that
+// the user has not been asked about yet.
+let offerPending = false;
+
+/** Whether the offer made at the page's start is still unsettled. */
+export function recoveryOfferPending(): boolean {
+  return offerPending;
+}
+
+/** The start's offer, made once `ready` resolves; pending from this call until it is settled. */
+export async function offerRecoveryAfter(ready: Promise<void>): Promise<boolean> {
+  offerPending = true;
+  try {
+    await ready;
+    return await offerRecovery();
+  } finally {
+    offerPending = false;
+  }
+}
+
 /**
  * Offers the work of an earlier session that did not close normally. The restored document stays
  * unsaved (it is not on disk), so the recovery file is kept up to date until it is saved.

@@ -7,7 +7,7 @@ import { resetHistory } from '../history';
 import { followOpenRequests, openLaunchFiles } from './launch-files';
 import { droppedProjectPath, openDroppedProject } from './project-files';
 import { loadRecent } from './recent';
-import { offerRecovery } from './recovery';
+import { offerRecoveryAfter } from './recovery';
 
 /** A drop of one project file opens it, even while an import runs. */
 function openProjectDrop(paths: string[]): boolean {
@@ -37,6 +37,6 @@ export function startProject(): () => void {
   const cleanups = [interceptDrop(openProjectDrop), followOpenRequests()];
   // The file the program was started with opens after the recovery offer, so that recovered work
   // is asked about before it is replaced.
-  void afterFirstFrame().then(offerRecovery).then(openLaunchFiles, openLaunchFiles);
+  void offerRecoveryAfter(afterFirstFrame()).then(openLaunchFiles, openLaunchFiles);
   return () => cleanups.forEach((cleanup) => cleanup());
 }

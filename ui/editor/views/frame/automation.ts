@@ -6,6 +6,7 @@ import { runImport } from '../../services/import/run-import';
 import { importDropped } from '../../services/import/sources';
 import { documentCells } from '../../document/photo-operations';
 import { banner } from '../../document/banner';
+import { recoveryOfferPending } from '../../services/project';
 import { closeGuardRegistered } from './close-guard';
 
 const editor = {
@@ -18,6 +19,7 @@ const editor = {
   documentCells,
   pagePixelSize,
   closeGuardRegistered,
+  recoveryOfferPending,
 };
 
 declare global {

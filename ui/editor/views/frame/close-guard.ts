@@ -6,7 +6,7 @@ import {
   onCloseRequested,
   type CloseRequestedEvent,
 } from '../../../platform';
-import { hasUnsavedChanges } from '../../services/project';
+import { hasUnsavedChanges, recoveryOfferPending } from '../../services/project';
 import { showMessages } from '../../document/banner';
 
 let closing = false;
@@ -31,7 +31,8 @@ async function guardClose(event: CloseRequestedEvent): Promise<void> {
   event.preventDefault();
   if (hasUnsavedChanges() && !(await userAgreesToClose())) return;
   closing = true;
-  await invoke('clear_autosave').catch(() => undefined);
+  // Work of an earlier session that the start has not offered back yet stays for the next start.
+  if (!recoveryOfferPending()) await invoke('clear_autosave').catch(() => undefined);
   try {
     await destroyWindow();
   } catch (error) {
