@@ -59,16 +59,29 @@ export function leafCount(node: FitNode): number {
   return node.kind === 'leaf' ? 1 : node.leaves;
 }
 
+/** A width function w = A·h + B. */
+export interface WidthFunction {
+  A: number;
+  B: number;
+}
+
+/** The width function of two parts side by side ("row") or stacked ("col") with a gap. */
+export function combinedWidth(
+  orient: 'row' | 'col',
+  a: WidthFunction,
+  b: WidthFunction,
+  spacing: number,
+): WidthFunction {
+  if (orient === 'row') return { A: a.A + b.A, B: a.B + b.B + spacing };
+  const A = 1 / (1 / a.A + 1 / b.A);
+  return { A, B: A * (a.B / a.A + b.B / b.A - spacing) };
+}
+
 /** Works out a split's width function from its children's. */
 function combine(node: FitSplit, spacing: number): void {
-  const { a, b } = node;
-  if (node.orient === 'row') {
-    node.A = a.A + b.A;
-    node.B = a.B + b.B + spacing;
-  } else {
-    node.A = 1 / (1 / a.A + 1 / b.A);
-    node.B = node.A * (a.B / a.A + b.B / b.A - spacing);
-  }
+  const { A, B } = combinedWidth(node.orient, node.a, node.b, spacing);
+  node.A = A;
+  node.B = B;
 }
 
 export function widthAt(node: FitNode, height: number): number {

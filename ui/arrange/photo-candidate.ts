@@ -2,8 +2,9 @@ import type { LockedCentres } from './assign';
 import { fitToRegion, leavesOf, toLayoutNode, type FitLeaf, type FitNode } from './fitted-tree';
 import { faceUnion } from './framing';
 import { buildPhotoTree, improveShapes } from './photo-tree';
-import { bandShares, planRects } from './plan';
+import { apportionSlots, bandShares, planRects } from './plan';
 import type { Random } from './random';
+import { SMALL_BAND, SmallBandCatalog } from './small-band';
 import { orderByKeyWithinShapes, placeLockedByShape, type PlacedLeaf } from './shape-classes';
 import { photoFitCost } from './photo-fit-cost';
 import type {
@@ -78,11 +79,14 @@ export function photoShapedCandidate(
     1,
     Math.min(MOST_CUTS, Math.floor(CUT_BUDGET / Math.max(1, others.length))),
   );
+  const catalog = (): SmallBandCatalog => catalogFor(others, aspects, spacing);
   let regions: Region[] = [];
   let worst = Infinity;
   for (let cut = 0; cut < cuts && worst > CLOSE_FIT; cut++) {
     const order = colourSort.enabled ? keyOrder(others, key) : shuffledOrder(others.length, random);
-    const tried = cutRegions(input, order, aspects, random);
+    // Choosing small bands' photos by shape can starve the other bands of a small set, so every
+    // other cut leaves them to chance.
+    const tried = cutRegions(input, order, aspects, cut % 2 === 0 ? catalog : null, random);
     const error = improveShapes(
       tried.map(({ tree, room }) => ({ root: tree, width: room.w, height: room.h })),
       tried[0]?.room.spacing ?? 0,
@@ -134,39 +138,79 @@ export function photoShapedCandidate(
   return { plan, assignment, score: -cost };
 }
 
+/** The last catalog built for a list of photos: every candidate of one arrangement shares it. */
+const catalogs = new WeakMap<
+  readonly ArrangePhoto[],
+  { spacing: number; catalog: SmallBandCatalog }
+>();
+
+function catalogFor(
+  photos: readonly ArrangePhoto[],
+  aspects: readonly number[],
+  spacing: number,
+): SmallBandCatalog {
+  const known = catalogs.get(photos);
+  if (known !== undefined && known.spacing === spacing) return known.catalog;
+  const catalog = new SmallBandCatalog(aspects, spacing);
+  catalogs.set(photos, { spacing, catalog });
+  return catalog;
+}
+
 /**
  * The regions to fill (the inner rectangle, or each band around the centre, a few photos moved
- * between bands) with a tree over its share of `order` built for each.
+ * between bands) with a tree for each. Around a centre, bands of few photos other than the
+ * fullest take the photos whose shapes together come closest to theirs, from `catalog`; the
+ * other bands share the rest of `order` by their shares.
  */
 function cutRegions(
   input: ArrangeInput,
   order: readonly number[],
   aspects: readonly number[],
+  catalog: (() => SmallBandCatalog) | null,
   random: Random,
 ): Region[] {
   const { inner, spacing, centerScale, centerpiece } = input;
-  const parts: { band: BandName; rect: Rect; items: readonly number[] }[] = [];
   if (centerpiece === null) {
-    parts.push({ band: 'full', rect: inner, items: order });
-  } else {
-    const bands = bandShares(order.length, centerpiece.aspect, centerScale, inner, spacing);
-    const shares = variedShares(
-      bands.map(({ share }) => share),
-      random,
-    );
-    let next = 0;
-    bands.forEach(({ name, band }, i) => {
-      parts.push({ band: name, rect: band, items: order.slice(next, next + shares[i]) });
-      next += shares[i];
-    });
+    const room = usableRoom(inner, spacing);
+    const tree = buildPhotoTree(order, aspects, room.w, room.h, room.spacing, random);
+    return order.length === 0 ? [] : [{ band: 'full', room, tree }];
   }
+  const bands = bandShares(order.length, centerpiece.aspect, centerScale, inner, spacing);
+  const shares = variedShares(
+    bands.map(({ share }) => share),
+    random,
+  );
+  const fullest = shares.indexOf(Math.max(...shares));
+  const searched = bands.map(
+    (_, i) => catalog !== null && i !== fullest && shares[i] <= SMALL_BAND,
+  );
+  const pool = [...order];
+  const picks = bands.map(({ band }, i) => {
+    if (catalog === null || !searched[i]) return null;
+    // Every band after this one keeps at least one photo.
+    const later = bands.length - 1 - i + searched.slice(0, i).filter((s) => !s).length;
+    const most = Math.min(SMALL_BAND, pool.length - later);
+    return most < 1
+      ? null
+      : catalog().pick(pool, usableRoom(band, spacing), shares[i], most, random);
+  });
+  const rest = bands.map((_, i) => (picks[i] === null ? shares[i] : 0));
+  const restShares = apportionSlots(pool.length, rest);
   const regions: Region[] = [];
-  for (const { band, rect, items } of parts) {
-    if (items.length === 0) continue;
-    const room = usableRoom(rect, spacing);
+  let next = 0;
+  bands.forEach(({ name, band }, i) => {
+    const room = usableRoom(band, spacing);
+    const pick = picks[i];
+    if (pick !== null) {
+      regions.push({ band: name, room, tree: pick.tree });
+      return;
+    }
+    const items = pool.slice(next, next + restShares[i]);
+    next += restShares[i];
+    if (items.length === 0) return;
     const tree = buildPhotoTree(items, aspects, room.w, room.h, room.spacing, random);
-    regions.push({ band, room, tree });
-  }
+    regions.push({ band: name, room, tree });
+  });
   return regions;
 }
 

@@ -172,6 +172,34 @@ describe('arrange with cells shaped like their photos', () => {
     }
   });
 
+  it.each<[string, number, number, Rect]>([
+    ['14 photos on A4', 14, 8, A4_INNER],
+    ['14 other photos on A4', 14, 32, A4_INNER],
+    ['13 photos on A4', 13, 8, A4_INNER],
+    ['15 photos on A4', 15, 8, A4_INNER],
+    ['16 photos on A4', 16, 9, A4_INNER],
+    ['15 photos on a square page', 15, 8, SQUARE],
+  ])(
+    '%s around a centre photo: bands that need particular photos get them',
+    (_, count, photoSeed, inner) => {
+      // The near-square bands beside the centre fit no single photo of these sets, only a few
+      // together (two 4:3 above two 3:4, say).
+      const photos = phonePhotos(count, photoSeed);
+      const centerpiece = { aspect: photos[0].width / photos[0].height, photoId: photos[0].id };
+      const byId = new Map(photos.map((p) => [p.id, p]));
+      for (const seed of [1, 2]) {
+        const input = shaped(photos, { seed, inner, centerpiece, candidates: 18 });
+        const { result, cells } = run(input);
+        expectEveryPhotoOnce(result, photos);
+        cells.slice(0, result.plan.centerpieceSlot).forEach((cell, slot) => {
+          const shown = byId.get(result.assignment[slot] as string) as ArrangePhoto;
+          const off = cell.w / cell.h / (shown.width / shown.height);
+          expect(Math.max(off, 1 / off), `seed ${seed}`).toBeLessThan(1.15);
+        });
+      }
+    },
+  );
+
   it('keeps a locked photo in the cell of its shape nearest to where it was', () => {
     const photos = phonePhotos(40, 3);
     const locked = photos.find(
