@@ -63,7 +63,8 @@ install(CODE "
   tavolux_refresh_desktop_caches(\"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
 ")
 
-# Tests: the data files are valid, and an install into a staging folder puts every file in place.
+# Tests: the data files are valid and state the build's version, and an install into a staging
+# folder puts every file in place.
 add_test(NAME desktop_data_valid
          COMMAND "${CMAKE_COMMAND}"
                  "-DDESKTOP_ENTRY=${tavolux_desktop_entry}"
@@ -71,6 +72,12 @@ add_test(NAME desktop_data_valid
                  "-DMIME_PACKAGE=${tavolux_mime_package}"
                  "-DWORK_DIR=${PROJECT_BINARY_DIR}/data/check-data"
                  -P "${CMAKE_CURRENT_LIST_DIR}/check-desktop-data.cmake")
+add_test(NAME version_stated_once
+         COMMAND "${CMAKE_COMMAND}"
+                 "-DVERSION=${PROJECT_VERSION}"
+                 "-DPACKAGE_JSON=${PROJECT_SOURCE_DIR}/ui/package.json"
+                 "-DMETAINFO=${tavolux_metainfo}"
+                 -P "${CMAKE_CURRENT_LIST_DIR}/check-version.cmake")
 set(tavolux_installs_program OFF)
 if(TARGET tavolux)
   set(tavolux_installs_program ON)

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     tavolux::ExportSpec read =
         tavolux::read_export_spec(Arguments("export_collage", Json{{"spec", spec}}), "spec");
-    tavolux::validate_export_spec(read);
+    // Only crashes and undefined behaviour count here; a refused description is no finding.
+    static_cast<void>(tavolux::validate_export_spec(read));
     tavolux::parse_hex(read.background);
   } catch (const ArgumentError&) {
   }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fd < 0) return 0;
   std::string path = "/proc/self/fd/" + std::to_string(fd);
   if (write(fd, data, size) == static_cast<ssize_t>(size) && small_enough(path)) {
-    tavolux::make_photo_images(path, true);
+    // Only crashes and undefined behaviour count here; a refused photo is no finding.
+    static_cast<void>(tavolux::make_photo_images(path, true));
   }
   close(fd);
   return 0;

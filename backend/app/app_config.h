@@ -5,7 +5,6 @@ namespace tavolux::gtk {
 // Fixed facts about the program, compiled in.
 inline constexpr const char* kAppId = "io.github.tavolux.Tavolux";
 inline constexpr const char* kProductName = "Tavolux";
-inline constexpr const char* kVersion = "0.1.1";
 inline constexpr const char* kWindowTitle = "Tavolux, Smart Mosaic Builder";
 inline constexpr int kWindowWidth = 1440;
 inline constexpr int kWindowHeight = 940;

@@ -18,9 +18,7 @@ namespace tavolux::gtk {
 
 AppContext::AppContext() = default;
 
-AppContext::~AppContext() {
-  if (icon_png) g_bytes_unref(icon_png);
-}
+AppContext::~AppContext() = default;
 
 std::string app_data_dir(std::string& error) {
   const char* base = g_get_user_data_dir();
@@ -28,29 +26,24 @@ std::string app_data_dir(std::string& error) {
     error = "locate data directory: the desktop names no per-user data directory";
     return {};
   }
-  gchar* dir = g_build_filename(base, kAppId, nullptr);
-  std::string out = dir;
-  g_free(dir);
-  return out;
+  g_autofree gchar* dir = g_build_filename(base, kAppId, nullptr);
+  return dir;
 }
 
 namespace {
 
-GBytes* lookup_resource(const std::string& path) {
-  GError* error = nullptr;
-  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
-  if (!bytes) {
-    std::string message = path + ": " + error->message;
-    g_error_free(error);
-    throw std::runtime_error(message);
-  }
+GBytesRef lookup_resource(const std::string& path) {
+  g_autoptr(GError) error = nullptr;
+  GBytesRef bytes{g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error)};
+  if (!bytes) throw std::runtime_error(path + ": " + error->message);
   return bytes;
 }
 
 std::unique_ptr<AppContext> assemble() {
   auto context = std::make_unique<AppContext>();
   context->icon_png = lookup_resource(kIconResource);
-  g_bytes_unref(lookup_resource(std::string(kPageResourcePrefix) + "/index.html"));
+  // Only checks that the page is compiled in.
+  lookup_resource(std::string(kPageResourcePrefix) + "/index.html");
   auto rows = program_commands(context->window);
   context->events.declare(program_contract(rows)["events"]);
   context->commands = std::make_unique<CommandLayer>(std::move(rows),

@@ -8,6 +8,7 @@
 
 #include "commands/command_layer.h"
 #include "event_queue.h"
+#include "glib_ref.h"
 
 namespace tavolux::gtk {
 
@@ -24,7 +25,7 @@ struct AppContext {
 
   EventQueue events;
   std::unique_ptr<CommandLayer> commands;
-  GBytes* icon_png = nullptr;
+  GBytesRef icon_png;
   // The open window, which its services act on; set by the window itself.
   MainWindow* window = nullptr;
 };
@@ -37,7 +38,7 @@ std::vector<CommandRow> program_commands(MainWindow* const& window);
 Json program_contract(const std::vector<CommandRow>& rows);
 
 // The per-user folder where the program keeps its files, or an error text in `error`.
-std::string app_data_dir(std::string& error);
+[[nodiscard]] std::string app_data_dir(std::string& error);
 
 // Builds the context on a thread of its own with an 8 MiB stack while the caller waits. Stops
 // the program when that thread cannot be made, or, with status 101, when building fails.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app_config.h"
+#include "glib_ref.h"
 #include "main_thread.h"
 
 namespace tavolux::gtk {
@@ -14,8 +15,8 @@ namespace {
 
 void respond(WebKitURISchemeRequest* request, int status, const char* reason, GBytes* body,
              const char* type) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
+  g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
   webkit_uri_scheme_response_set_status(response, status, reason);
   webkit_uri_scheme_response_set_content_type(response, type);
@@ -26,15 +27,12 @@ void respond(WebKitURISchemeRequest* request, int status, const char* reason, GB
   soup_message_headers_append(headers, "Content-Security-Policy", AssetScheme::security_policy());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
 }
 
 void respond_text(WebKitURISchemeRequest* request, int status, const char* reason,
                   const std::string& text) {
-  GBytes* body = g_bytes_new(text.data(), text.size());
+  g_autoptr(GBytes) body = g_bytes_new(text.data(), text.size());
   respond(request, status, reason, body, "text/plain; charset=utf-8");
-  g_bytes_unref(body);
 }
 
 void respond_reply(WebKitURISchemeRequest* request, const Reply& reply) {
@@ -42,58 +40,55 @@ void respond_reply(WebKitURISchemeRequest* request, const Reply& reply) {
     respond_text(request, 422, "Command Failed", reply.error_message());
   } else if (reply.is_bytes()) {
     const Bytes& raw = reply.raw();
-    GBytes* body = g_bytes_new(raw.data(), raw.size());
+    g_autoptr(GBytes) body = g_bytes_new(raw.data(), raw.size());
     respond(request, 200, "OK", body, "application/octet-stream");
-    g_bytes_unref(body);
   } else {
     std::string text = reply.json().dump(-1, ' ', false, Json::error_handler_t::replace);
-    GBytes* body = g_bytes_new(text.data(), text.size());
+    g_autoptr(GBytes) body = g_bytes_new(text.data(), text.size());
     respond(request, 200, "OK", body, "application/json");
-    g_bytes_unref(body);
   }
 }
 
 // A command post whose body is still being read.
 struct PendingPost {
-  WebKitURISchemeRequest* request;
+  GObjectRef<WebKitURISchemeRequest> request;
   std::string command;
   CommandLayer* commands;
 };
 
-void dispatch(PendingPost* post, GBytes* body) {
+void dispatch(PendingPost& post, GBytes* body) {
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
   Json args = size == 0 ? Json::object() : Json::parse(data, data + size, nullptr, false);
-  WebKitURISchemeRequest* request = post->request;
   if (args.is_discarded()) {
-    respond_text(request, 400, "Bad Request", "invalid command call: the body is not JSON");
-    g_object_unref(request);
+    respond_text(post.request.get(), 400, "Bad Request",
+                 "invalid command call: the body is not JSON");
     return;
   }
-  post->commands->call(post->command, args, [request](Reply reply) {
+  // The reference travels with the one reply and is dropped on the main thread, where the
+  // request was made, after answering it.
+  WebKitURISchemeRequest* request = post.request.release();
+  post.commands->call(post.command, args, [request](Reply reply) {
     run_on_main_thread([request, reply = std::move(reply)] {
-      respond_reply(request, reply);
-      g_object_unref(request);
+      GObjectRef<WebKitURISchemeRequest> answered{request};
+      respond_reply(answered.get(), reply);
     });
   });
 }
 
 void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* post = static_cast<PendingPost*>(data);
-  GError* error = nullptr;
-  g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, &error);
+  std::unique_ptr<PendingPost> post{static_cast<PendingPost*>(data)};
+  // The splice's output stream, which run_command made for it.
+  GObjectRef<GOutputStream> sink{G_OUTPUT_STREAM(source)};
+  g_autoptr(GError) error = nullptr;
+  g_output_stream_splice_finish(sink.get(), result, &error);
   if (error) {
-    respond_text(post->request, 400, "Bad Request",
+    respond_text(post->request.get(), 400, "Bad Request",
                  std::string("read command body: ") + error->message);
-    g_error_free(error);
-    g_object_unref(post->request);
-  } else {
-    GBytes* body = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(source));
-    dispatch(post, body);
-    g_bytes_unref(body);
+    return;
   }
-  g_object_unref(source);
-  delete post;
+  g_autoptr(GBytes) body = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(source));
+  dispatch(*post, body);
 }
 
 bool ends_with(const std::string& text, const char* suffix) {
@@ -157,9 +152,8 @@ void AssetScheme::on_request(WebKitURISchemeRequest* request, gpointer data) {
       respond_text(request, 405, "Method Not Allowed", "commands are posted");
       return;
     }
-    gchar* command = g_uri_unescape_string(path.c_str() + prefix.size(), nullptr);
+    g_autofree gchar* command = g_uri_unescape_string(path.c_str() + prefix.size(), nullptr);
     self->run_command(request, command ? command : "");
-    g_free(command);
     return;
   }
   self->serve_asset(request, path == "/" || path.empty() ? "/index.html" : path);
@@ -167,33 +161,32 @@ void AssetScheme::on_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void AssetScheme::serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
   std::string resource = kPageResourcePrefix + path;
-  GBytes* body = g_resources_lookup_data(resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  g_autoptr(GBytes) body =
+      g_resources_lookup_data(resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (!body) {
     respond_text(request, 404, "Not Found", "no such page file: " + path);
     return;
   }
   respond(request, 200, "OK", body, content_type(path));
-  g_bytes_unref(body);
 }
 
 void AssetScheme::run_command(WebKitURISchemeRequest* request, const std::string& command) {
-  auto* post =
-      new PendingPost{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), command, &commands_};
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  auto post = std::make_unique<PendingPost>(PendingPost{
+      GObjectRef<WebKitURISchemeRequest>{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))}, command,
+      &commands_});
+  g_autoptr(GInputStream) body = webkit_uri_scheme_request_get_http_body(request);
   if (!body) {
-    GBytes* empty = g_bytes_new(nullptr, 0);
-    dispatch(post, empty);
-    g_bytes_unref(empty);
-    delete post;
+    g_autoptr(GBytes) empty = g_bytes_new(nullptr, 0);
+    dispatch(*post, empty);
     return;
   }
+  // Both are handed to on_body_read, which takes them over.
   GOutputStream* sink = g_memory_output_stream_new_resizable();
   g_output_stream_splice_async(
       sink, body,
       static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
                                             G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-      G_PRIORITY_DEFAULT, nullptr, on_body_read, post);
-  g_object_unref(body);
+      G_PRIORITY_DEFAULT, nullptr, on_body_read, post.release());
 }
 
 }  // namespace tavolux::gtk

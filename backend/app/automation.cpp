@@ -17,10 +17,9 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer view) {
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, kProductName);
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), view);
 }
 
@@ -30,11 +29,10 @@ void allow_automation(WebKitWebContext* context, WebKitWebView* view,
                       WebKitUserContentManager* content) {
   webkit_web_context_set_automation_allowed(context, TRUE);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
-  WebKitUserScript* flag = webkit_user_script_new(
+  g_autoptr(WebKitUserScript) flag = webkit_user_script_new(
       "window.__tavoluxAutomation = true;", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, flag);
-  webkit_user_script_unref(flag);
 }
 
 #else

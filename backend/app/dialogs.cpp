@@ -45,9 +45,10 @@ void run_chooser(GtkFileChooserNative* dialog, ChooserDone done) {
   auto* owned = new ChooserDone(std::move(done));
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
-        (*static_cast<ChooserDone*>(data))(GTK_FILE_CHOOSER(native),
+        // The chooser was made for this one answer and is released after it.
+        g_autoptr(GtkNativeDialog) answered = native;
+        (*static_cast<ChooserDone*>(data))(GTK_FILE_CHOOSER(answered),
                                            response == GTK_RESPONSE_ACCEPT);
-        g_object_unref(native);
       }),
       owned, [](gpointer data, GClosure*) { delete static_cast<ChooserDone*>(data); },
       GConnectFlags(0));
@@ -100,19 +101,16 @@ void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options,
   gtk_file_chooser_set_local_only(chooser, TRUE);
   add_filters(chooser, options.filters);
   if (!options.default_path.empty()) {
-    gchar* folder = g_path_get_dirname(options.default_path.c_str());
-    gchar* name = g_path_get_basename(options.default_path.c_str());
+    g_autofree gchar* folder = g_path_get_dirname(options.default_path.c_str());
+    g_autofree gchar* name = g_path_get_basename(options.default_path.c_str());
     if (g_path_is_absolute(options.default_path.c_str()) && is_directory(folder)) {
       gtk_file_chooser_set_current_folder(chooser, folder);
     }
     gtk_file_chooser_set_current_name(chooser, name);
-    g_free(folder);
-    g_free(name);
   }
   run_chooser(dialog, [done = std::move(done)](GtkFileChooser* chooser, bool accepted) {
-    gchar* path = accepted ? gtk_file_chooser_get_filename(chooser) : nullptr;
+    g_autofree gchar* path = accepted ? gtk_file_chooser_get_filename(chooser) : nullptr;
     done(path ? Json(path) : Json(nullptr));
-    g_free(path);
   });
 }
 
@@ -149,13 +147,14 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer p
   options.buttons =
       type == WEBKIT_SCRIPT_DIALOG_ALERT ? DialogButtons::ok : DialogButtons::ok_cancel;
   options.kind = type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION;
-  webkit_script_dialog_ref(dialog);
-  show_message_dialog(static_cast<GtkWindow*>(parent), options, [dialog, type](bool accepted) {
+  // Held until the answer, which the native dialog gives after this handler returns.
+  std::shared_ptr<WebKitScriptDialog> held{webkit_script_dialog_ref(dialog),
+                                           webkit_script_dialog_unref};
+  show_message_dialog(static_cast<GtkWindow*>(parent), options, [held, type](bool accepted) {
     if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
-      webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
+      webkit_script_dialog_confirm_set_confirmed(held.get(), accepted);
     }
-    webkit_script_dialog_close(dialog);
-    webkit_script_dialog_unref(dialog);
+    webkit_script_dialog_close(held.get());
   });
   return TRUE;
 }

@@ -31,9 +31,8 @@ Json paths_json(const std::vector<std::string>& paths) {
 std::vector<std::string> DropTarget::paths_from_uris(const char* const* uris) {
   std::vector<std::string> paths;
   for (; uris && *uris; ++uris) {
-    gchar* path = g_filename_from_uri(*uris, nullptr, nullptr);
+    g_autofree gchar* path = g_filename_from_uri(*uris, nullptr, nullptr);
     if (path) paths.emplace_back(path);
-    g_free(path);
   }
   return paths;
 }
@@ -43,10 +42,6 @@ void DropTarget::attach(WebKitWebView* view) {
   g_signal_connect(view, "drag-drop", G_CALLBACK(on_drop), this);
   g_signal_connect(view, "drag-data-received", G_CALLBACK(on_data), this);
   g_signal_connect(view, "drag-leave", G_CALLBACK(on_leave), this);
-}
-
-Json DropTarget::position() const {
-  return Json{{"x", x_}, {"y", y_}};
 }
 
 void DropTarget::request_paths(GtkWidget* widget, GdkDragContext* context, guint time) {
@@ -59,29 +54,25 @@ void DropTarget::cancel_leave() {
   leave_timer_ = 0;
 }
 
-gboolean DropTarget::on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
-                               guint time, gpointer data) {
+gboolean DropTarget::on_motion(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
+                               gpointer data) {
   if (!is_file_drag(context)) return FALSE;
   auto* self = static_cast<DropTarget*>(data);
   self->cancel_leave();
-  self->x_ = x;
-  self->y_ = y;
   if (!self->requested_) {
     self->request_paths(widget, context, time);
   } else if (self->entered_) {
-    self->events_.emit("drag-over", Json{{"position", self->position()}});
+    self->events_.emit("drag-over", nullptr);
   }
   gdk_drag_status(context, GDK_ACTION_COPY, time);
   return TRUE;
 }
 
-gboolean DropTarget::on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+gboolean DropTarget::on_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
                              gpointer data) {
   if (!is_file_drag(context)) return FALSE;
   auto* self = static_cast<DropTarget*>(data);
   self->cancel_leave();
-  self->x_ = x;
-  self->y_ = y;
   self->dropping_ = true;
   self->request_paths(widget, context, time);
   return TRUE;
@@ -96,17 +87,16 @@ void DropTarget::on_data(GtkWidget* widget, GdkDragContext* context, gint, gint,
     g_signal_stop_emission_by_name(widget, "drag-data-received");
     return;
   }
-  gchar** uris = gtk_selection_data_get_uris(selection);
+  g_auto(GStrv) uris = gtk_selection_data_get_uris(selection);
   Json paths = paths_json(paths_from_uris(uris));
-  g_strfreev(uris);
   if (self->dropping_) {
-    self->events_.emit("drag-drop", Json{{"paths", paths}, {"position", self->position()}});
+    self->events_.emit("drag-drop", Json{{"paths", paths}});
     gtk_drag_finish(context, TRUE, FALSE, time);
     self->dropped_ = context;
     self->requested_ = self->entered_ = self->dropping_ = false;
   } else if (!self->entered_) {
     self->entered_ = true;
-    self->events_.emit("drag-enter", Json{{"paths", paths}, {"position", self->position()}});
+    self->events_.emit("drag-enter", Json{{"paths", paths}});
   }
   // The web view would otherwise open the dropped file in place of the page.
   g_signal_stop_emission_by_name(widget, "drag-data-received");

@@ -10,8 +10,8 @@
 namespace tavolux::gtk {
 
 // Files and folders dragged from other programs onto the web view, delivered to the page as the
-// events drag-enter {paths, position}, drag-over {position}, drag-drop {paths, position} and
-// drag-leave. Drags that start inside the page are left to the web view.
+// events drag-enter {paths}, drag-over, drag-drop {paths} and drag-leave. Drags that start inside
+// the page are left to the web view.
 class DropTarget {
  public:
   explicit DropTarget(EventQueue& events) : events_(events) {}
@@ -31,7 +31,6 @@ class DropTarget {
 
   void request_paths(GtkWidget* widget, GdkDragContext* context, guint time);
   void cancel_leave();
-  Json position() const;
 
   EventQueue& events_;
   bool requested_ = false;  // the paths of the current drag were asked for
@@ -39,8 +38,6 @@ class DropTarget {
   bool dropping_ = false;
   const GdkDragContext* dropped_ = nullptr;  // identity only, never dereferenced
   guint leave_timer_ = 0;
-  int x_ = 0;
-  int y_ = 0;
 };
 
 }  // namespace tavolux::gtk

@@ -5,9 +5,8 @@ namespace tavolux::gtk {
 std::vector<std::string> local_paths(GFile** files, int count) {
   std::vector<std::string> paths;
   for (int i = 0; i < count; ++i) {
-    gchar* path = g_file_get_path(files[i]);
+    g_autofree gchar* path = g_file_get_path(files[i]);
     if (path) paths.emplace_back(path);
-    g_free(path);
   }
   return paths;
 }

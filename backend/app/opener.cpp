@@ -3,14 +3,14 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace tavolux::gtk {
 
 bool is_openable_url(const std::string& url) {
-  gchar* scheme = g_uri_parse_scheme(url.c_str());
+  g_autofree gchar* scheme = g_uri_parse_scheme(url.c_str());
   if (!scheme) return false;
   std::string lower = scheme;
-  g_free(scheme);
   for (auto& c : lower) c = static_cast<char>(g_ascii_tolower(c));
   return lower == "http" || lower == "https" || lower == "mailto" || lower == "tel";
 }
@@ -26,9 +26,9 @@ std::string without_unsafe_mail_fields(const std::string& url) {
     std::size_t end = std::min(url.find('&', start), url.size());
     std::string field = url.substr(start, end - start);
     // The name as a mail program reads it: percent escapes decoded, any letter case.
-    gchar* name = g_uri_unescape_string(field.substr(0, field.find('=')).c_str(), nullptr);
+    g_autofree gchar* name =
+        g_uri_unescape_string(field.substr(0, field.find('=')).c_str(), nullptr);
     std::string lower = name ? name : "";
-    g_free(name);
     for (auto& c : lower) c = static_cast<char>(g_ascii_tolower(c));
     if (lower == "subject" || lower == "body") {
       kept += separator + field;
@@ -49,15 +49,14 @@ void open_url(const std::string& url, std::function<void(std::string)> done) {
   g_app_info_launch_default_for_uri_async(
       safe_url.c_str(), nullptr, nullptr,
       [](GObject*, GAsyncResult* result, gpointer data) {
-        auto* answer = static_cast<std::function<void(std::string)>*>(data);
-        GError* error = nullptr;
+        std::unique_ptr<std::function<void(std::string)>> answer{
+            static_cast<std::function<void(std::string)>*>(data)};
+        g_autoptr(GError) error = nullptr;
         if (g_app_info_launch_default_for_uri_finish(result, &error)) {
           (*answer)({});
         } else {
           (*answer)(std::string("open url: ") + error->message);
-          g_error_free(error);
         }
-        delete answer;
       },
       owned);
 }

@@ -23,7 +23,7 @@ struct Program {
 
 gboolean run_startup_hook(gpointer data) {
   auto* program = static_cast<Program*>(data);
-  std::string error = set_window_icon(program->window->window(), program->context->icon_png);
+  std::string error = set_window_icon(program->window->window(), program->context->icon_png.get());
   if (!error.empty()) fatal("start-up failed: " + error);
   return G_SOURCE_REMOVE;
 }

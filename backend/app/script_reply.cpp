@@ -17,9 +17,8 @@ void ScriptReply::release() const {
 
 void ScriptReply::json(const Json& value) const {
   std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  JSCValue* reply_value = jsc_value_new_string(script_context_, text.c_str());
+  g_autoptr(JSCValue) reply_value = jsc_value_new_string(script_context_, text.c_str());
   webkit_script_message_reply_return_value(reply_, reply_value);
-  g_object_unref(reply_value);
   release();
 }
 
@@ -40,9 +39,8 @@ void ScriptReply::send(const Reply& reply, const std::string& command) const {
 
 Json parse_call(JSCValue* message) {
   if (!jsc_value_is_string(message)) throw std::invalid_argument("expected a JSON text message");
-  gchar* text = jsc_value_to_string(message);
+  g_autofree gchar* text = jsc_value_to_string(message);
   Json call = Json::parse(text, nullptr, false);
-  g_free(text);
   if (!call.is_object()) throw std::invalid_argument("expected a JSON object message");
   return call;
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app_config.h"
+#include "app_version.h"
 #include "dialogs.h"
 #include "file_manager.h"
 #include "main_window.h"

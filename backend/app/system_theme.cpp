@@ -15,30 +15,23 @@ constexpr int kTimeoutMs = 2000;
 }  // namespace
 
 SystemTheme::~SystemTheme() {
-  g_cancellable_cancel(cancellable_);
-  g_object_unref(cancellable_);
-  if (bus_) {
-    if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
-    g_object_unref(bus_);
-  }
+  g_cancellable_cancel(cancellable_.get());
+  if (subscription_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
 }
 
 std::string SystemTheme::theme_for(GVariant* value) {
-  GVariant* inner = g_variant_ref(value);
-  while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
-    GVariant* next = g_variant_get_variant(inner);
-    g_variant_unref(inner);
-    inner = next;
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT)) {
+    g_autoptr(GVariant) inner = g_variant_get_variant(value);
+    return theme_for(inner);
   }
   bool dark =
-      g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32) && g_variant_get_uint32(inner) == 1;
-  g_variant_unref(inner);
+      g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32) && g_variant_get_uint32(value) == 1;
   return dark ? "dark" : "light";
 }
 
 void SystemTheme::start(Listener changed) {
   changed_ = std::move(changed);
-  g_bus_get(G_BUS_TYPE_SESSION, cancellable_, &SystemTheme::on_bus, this);
+  g_bus_get(G_BUS_TYPE_SESSION, cancellable_.get(), &SystemTheme::on_bus, this);
 }
 
 void SystemTheme::set(const std::string& theme) {
@@ -50,7 +43,7 @@ void SystemTheme::on_bus(GObject*, GAsyncResult* result, gpointer data) {
   GDBusConnection* bus = g_bus_get_finish(result, nullptr);
   if (!bus) return;  // no session bus (or cancelled): keep the default
   auto* self = static_cast<SystemTheme*>(data);
-  self->bus_ = bus;
+  self->bus_.reset(bus);
   self->subscription_ = g_dbus_connection_signal_subscribe(
       bus, kPortal, kSettings, "SettingChanged", kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
       &SystemTheme::on_setting_changed, self, nullptr);
@@ -58,19 +51,18 @@ void SystemTheme::on_bus(GObject*, GAsyncResult* result, gpointer data) {
 }
 
 void SystemTheme::read(const char* method) {
-  g_dbus_connection_call(bus_, kPortal, kPortalPath, kSettings, method,
+  g_dbus_connection_call(bus_.get(), kPortal, kPortalPath, kSettings, method,
                          g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
-                         G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMs, cancellable_,
+                         G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMs, cancellable_.get(),
                          &SystemTheme::on_read, this);
 }
 
 void SystemTheme::on_read(GObject* bus, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
   if (!reply) {
     bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     bool unknown_method = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
-    g_error_free(error);
     auto* self = static_cast<SystemTheme*>(data);
     // Portals before version 2 only have Read, which wraps the value once more.
     if (!cancelled && unknown_method && !self->tried_old_method_) {
@@ -79,23 +71,20 @@ void SystemTheme::on_read(GObject* bus, GAsyncResult* result, gpointer data) {
     }
     return;
   }
-  GVariant* value = g_variant_get_child_value(reply, 0);
+  g_autoptr(GVariant) value = g_variant_get_child_value(reply, 0);
   static_cast<SystemTheme*>(data)->set(theme_for(value));
-  g_variant_unref(value);
-  g_variant_unref(reply);
 }
 
 void SystemTheme::on_setting_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                      const gchar*, GVariant* parameters, gpointer data) {
   const gchar* setting_namespace = nullptr;
   const gchar* key = nullptr;
-  GVariant* value = nullptr;
+  g_autoptr(GVariant) value = nullptr;
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
   g_variant_get(parameters, "(&s&sv)", &setting_namespace, &key, &value);
   if (g_str_equal(setting_namespace, kNamespace) && g_str_equal(key, kKey)) {
     static_cast<SystemTheme*>(data)->set(theme_for(value));
   }
-  g_variant_unref(value);
 }
 
 }  // namespace tavolux::gtk

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "glib_ref.h"
+
 namespace tavolux::gtk {
 
 // Follows the desktop's light or dark preference through the desktop portal's settings. Asks
@@ -35,8 +37,8 @@ class SystemTheme {
 
   Listener changed_;
   std::string theme_ = "light";
-  GDBusConnection* bus_ = nullptr;
-  GCancellable* cancellable_ = g_cancellable_new();
+  GObjectRef<GDBusConnection> bus_;
+  GObjectRef<GCancellable> cancellable_{g_cancellable_new()};
   guint subscription_ = 0;
   bool tried_old_method_ = false;
 };

@@ -15,16 +15,16 @@ namespace tavolux {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  virtual std::string write(std::span<const std::uint8_t> bytes) = 0;
+  [[nodiscard]] virtual std::string write(std::span<const std::uint8_t> bytes) = 0;
   // Discards everything written so far, so that an encoder can start over; false when the
   // sink cannot take back what it wrote.
-  virtual bool restart() = 0;
+  [[nodiscard]] virtual bool restart() = 0;
 };
 
 class MemorySink : public ByteSink {
  public:
-  std::string write(std::span<const std::uint8_t> bytes) override;
-  bool restart() override;
+  [[nodiscard]] std::string write(std::span<const std::uint8_t> bytes) override;
+  [[nodiscard]] bool restart() override;
   Bytes& bytes() { return bytes_; }
 
  private:
@@ -35,9 +35,9 @@ class MemorySink : public ByteSink {
 class BufferedSink : public ByteSink {
  public:
   BufferedSink(ByteSink& target, std::size_t capacity);
-  std::string write(std::span<const std::uint8_t> bytes) override;
-  bool restart() override;
-  std::string flush();
+  [[nodiscard]] std::string write(std::span<const std::uint8_t> bytes) override;
+  [[nodiscard]] bool restart() override;
+  [[nodiscard]] std::string flush();
 
  private:
   ByteSink& target_;

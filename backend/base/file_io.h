@@ -14,6 +14,7 @@ bool is_cut_short(const std::filesystem::path& path);
 
 // Reads the whole file into `bytes`. Returns 0, or the errno value of the failure: EFBIG when it
 // holds more than `max_bytes`, which is then never read into memory.
-int read_whole_file(const std::filesystem::path& path, std::string& bytes, std::size_t max_bytes);
+[[nodiscard]] int read_whole_file(const std::filesystem::path& path, std::string& bytes,
+                                  std::size_t max_bytes);
 
 }  // namespace tavolux

@@ -22,11 +22,11 @@ class ReplacingFile : public ByteSink {
   // Removes the temporary file unless it was committed.
   ~ReplacingFile() override;
 
-  std::string open(const std::filesystem::path& target);
-  std::string write(std::span<const std::uint8_t> bytes) override;
+  [[nodiscard]] std::string open(const std::filesystem::path& target);
+  [[nodiscard]] std::string write(std::span<const std::uint8_t> bytes) override;
   // What was written stays in the temporary file.
-  bool restart() override { return false; }
-  std::string commit();
+  [[nodiscard]] bool restart() override { return false; }
+  [[nodiscard]] std::string commit();
 
  private:
   std::filesystem::path target_;

@@ -63,6 +63,6 @@ class Arguments {
 
 // Reads an unsigned integer that fits `max` from a JSON value, or says why it cannot.
 // Returns an empty string on success.
-std::string read_unsigned(const Json& value, std::uint64_t max, std::uint64_t& out);
+[[nodiscard]] std::string read_unsigned(const Json& value, std::uint64_t max, std::uint64_t& out);
 
 }  // namespace tavolux

@@ -17,7 +17,7 @@ struct ErrorText {
 };
 
 // The one answer a command gives: a JSON value, raw bytes or a plain error string.
-struct Reply {
+struct [[nodiscard]] Reply {
   std::variant<Json, Bytes, ErrorText> body;
 
   static Reply value(Json v) { return Reply{std::move(v)}; }

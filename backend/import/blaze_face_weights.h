@@ -41,7 +41,7 @@ struct BlazeFaceWeights {
 };
 
 // The weights of an ONNX BlazeFace model, or the reason it is not that network.
-std::variant<BlazeFaceWeights, std::string> read_blaze_face_weights(
+[[nodiscard]] std::variant<BlazeFaceWeights, std::string> read_blaze_face_weights(
     std::span<const std::uint8_t> model);
 
 }  // namespace tavolux

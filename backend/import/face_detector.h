@@ -28,8 +28,9 @@ class FaceDetector {
 };
 
 // A detector with the compiled-in model, or "face model: " and the reader's message.
-std::variant<FaceDetector, std::string> make_detector();
+[[nodiscard]] std::variant<FaceDetector, std::string> make_detector();
 // The same with the model bytes given.
-std::variant<FaceDetector, std::string> make_detector(std::span<const std::uint8_t> model);
+[[nodiscard]] std::variant<FaceDetector, std::string> make_detector(
+    std::span<const std::uint8_t> model);
 
 }  // namespace tavolux

@@ -26,9 +26,10 @@ struct DetectedFace {
 class FaceNetwork {
  public:
   // The network of an ONNX model, or "face model: " and the reason it cannot be used.
-  static std::variant<FaceNetwork, std::string> load(std::span<const std::uint8_t> model);
+  [[nodiscard]] static std::variant<FaceNetwork, std::string> load(
+      std::span<const std::uint8_t> model);
   // The network of the compiled-in model, whose weights are read once per process.
-  static std::variant<FaceNetwork, std::string> load_embedded();
+  [[nodiscard]] static std::variant<FaceNetwork, std::string> load_embedded();
 
   ~FaceNetwork();
   FaceNetwork(FaceNetwork&&) noexcept;
@@ -41,7 +42,7 @@ class FaceNetwork {
  private:
   struct State;
   using Weights = std::variant<std::shared_ptr<const BlazeFaceWeights>, std::string>;
-  static std::variant<FaceNetwork, std::string> with(const Weights& weights);
+  [[nodiscard]] static std::variant<FaceNetwork, std::string> with(const Weights& weights);
   explicit FaceNetwork(std::shared_ptr<const BlazeFaceWeights> weights);
   std::unique_ptr<State> state_;
 };

@@ -13,8 +13,9 @@ namespace tavolux {
 // Decodes one photo upright, makes its thumbnail and finds its faces (none without a detector);
 // with `copies`, keeps the decoded photo there as its working copy. Errors: "open …", "read …",
 // "decode …", "encode …" followed by the path exactly as given.
-std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std::string& path,
-                                              WorkingCopies* copies = nullptr);
+[[nodiscard]] std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector,
+                                                            const std::string& path,
+                                                            WorkingCopies* copies = nullptr);
 
 // A face found in the detection image as fractions of that image, each value clamped on its own
 // (x and y to 0…1, w and h to at most 1), in 32-bit arithmetic.

@@ -30,8 +30,7 @@ struct PhotoImages {
 // then area-averages it to both sizes and turns the results upright; the decoded image itself,
 // upright, is kept as the working copy when asked for. A file that ends early gives the part that
 // could be read, marked damaged. Errors: "open …", "read …", "decode …" as for decode_oriented.
-std::variant<PhotoImages, std::string> make_photo_images(const std::string& path,
-                                                         bool with_detection_image,
-                                                         bool with_working_copy = false);
+[[nodiscard]] std::variant<PhotoImages, std::string> make_photo_images(
+    const std::string& path, bool with_detection_image, bool with_working_copy = false);
 
 }  // namespace tavolux

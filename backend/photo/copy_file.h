@@ -14,8 +14,8 @@ namespace tavolux {
 
 // Writes `copy` of the photo at `photo_path` to `file`, through a partial file renamed into place;
 // false when any step fails (the partial file is then removed).
-bool write_copy_file(const std::filesystem::path& file, const std::string& photo_path,
-                     const FileStamp& stamp, const WorkingCopy& copy);
+[[nodiscard]] bool write_copy_file(const std::filesystem::path& file, const std::string& photo_path,
+                                   const FileStamp& stamp, const WorkingCopy& copy);
 
 // The copy in `file` when it was made from `photo_path` with that stamp and is whole.
 std::optional<WorkingCopy> read_copy_file(const std::filesystem::path& file,

@@ -19,7 +19,8 @@ class CopyFolder {
   CopyFolder(std::filesystem::path folder, std::uint64_t max_bytes);
 
   // False when the copy could not be written (a full disk, no permission).
-  bool store(const std::string& photo_path, const FileStamp& stamp, const WorkingCopy& copy);
+  [[nodiscard]] bool store(const std::string& photo_path, const FileStamp& stamp,
+                           const WorkingCopy& copy);
   // The copy made from the photo in the state `stamp` describes; it counts as used now.
   std::optional<WorkingCopy> load(const std::string& photo_path, const FileStamp& stamp);
 

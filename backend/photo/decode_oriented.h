@@ -23,7 +23,7 @@ struct UprightRgb8 {
 // covers full_size / max_shrink. A photo that would take more than `max_bytes` to decode is
 // refused. Errors: "open {path}: …", "read {path}: …", "decode {path}: …" with the path exactly
 // as received.
-std::variant<UprightRgb8, std::string> decode_upright_rgb8(
+[[nodiscard]] std::variant<UprightRgb8, std::string> decode_upright_rgb8(
     const std::string& path, double max_shrink = 1.0, std::size_t max_bytes = max_decode_bytes);
 
 struct UprightImage {
@@ -33,8 +33,8 @@ struct UprightImage {
 };
 
 // decode_upright_rgb8's result as a libvips image.
-std::variant<UprightImage, std::string> decode_oriented(const std::string& path,
-                                                        double max_shrink = 1.0);
+[[nodiscard]] std::variant<UprightImage, std::string> decode_oriented(const std::string& path,
+                                                                      double max_shrink = 1.0);
 
 // 8-bit sRGB with three channels: colours go through the embedded colour profile (see
 // with_srgb_colours), grey is spread over the three, deeper samples and other colour spaces are

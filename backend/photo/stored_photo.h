@@ -48,10 +48,8 @@ enum class CutFiles { read_part, fail };
 // header; JPEG and WebP are reduced while loading by up to `max_shrink`, never below
 // full size / max_shrink. A photo whose decoding would take more than the budget is refused
 // before its pixels are decoded. Errors: "open …", "read …", "decode …".
-std::variant<StoredPhoto, std::string> open_stored_photo(const std::string& path,
-                                                         const ShrinkLimit& max_shrink,
-                                                         VipsAccess access,
-                                                         const DecodeBudget& budget = {},
-                                                         CutFiles cut = CutFiles::read_part);
+[[nodiscard]] std::variant<StoredPhoto, std::string> open_stored_photo(
+    const std::string& path, const ShrinkLimit& max_shrink, VipsAccess access,
+    const DecodeBudget& budget = {}, CutFiles cut = CutFiles::read_part);
 
 }  // namespace tavolux

@@ -112,7 +112,7 @@ void WorkingCopies::write_copies() {
     writing_ = true;
     guard.unlock();
     // A copy that cannot be written is only missing later: pages then read the photo itself.
-    folder_->store(entry.path, entry.stamp, entry.copy);
+    static_cast<void>(folder_->store(entry.path, entry.stamp, entry.copy));
     std::size_t bytes = entry.copy.byte_size();
     entry = {};
     guard.lock();

@@ -25,15 +25,15 @@ struct CellSource {
 
 // Decodes a photo file upright, letting the decoder reduce it by up to `max_shrink`, within
 // `max_bytes`. Errors are those of decode_upright_rgb8, which name the file.
-std::variant<CellSource, std::string> decode_photo_source(const std::string& path,
-                                                          double max_shrink,
-                                                          std::size_t max_bytes = max_decode_bytes);
+[[nodiscard]] std::variant<CellSource, std::string> decode_photo_source(
+    const std::string& path, double max_shrink, std::size_t max_bytes = max_decode_bytes);
 
 // Draws from a photo's working copy.
 CellSource source_from_copy(const WorkingCopy& copy);
 
 // Decodes an image that the page sent as base64 text, at full resolution. Errors begin
 // "decode generated cell: " (bad base64) or "open generated cell: " (not a readable image).
-std::variant<CellSource, std::string> decode_generated_source(const std::string& base64);
+[[nodiscard]] std::variant<CellSource, std::string> decode_generated_source(
+    const std::string& base64);
 
 }  // namespace tavolux

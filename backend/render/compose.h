@@ -39,8 +39,8 @@ constexpr std::size_t max_overlap_bytes = std::size_t{256} << 20;
 // finished cell as `export-progress`. With `copies`, a photo is drawn from its working copy when
 // that has as many pixels as its cells ask for, instead of being decoded again. Returns the
 // validation message, or the canvas and the cells' error messages.
-std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress,
-                                               std::size_t max_aside_bytes = max_overlap_bytes,
-                                               WorkingCopies* copies = nullptr);
+[[nodiscard]] std::variant<Composition, std::string> compose(
+    const ExportSpec& spec, EventEmitter* progress, std::size_t max_aside_bytes = max_overlap_bytes,
+    WorkingCopies* copies = nullptr);
 
 }  // namespace tavolux

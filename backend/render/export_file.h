@@ -19,10 +19,10 @@ class ExportFile : public ByteSink {
   ExportFile& operator=(const ExportFile&) = delete;
 
   // Returns an empty string or the system's description of the failure.
-  std::string open(const std::string& path);
-  std::string write(std::span<const std::uint8_t> bytes) override;
-  bool restart() override;
-  std::string commit();
+  [[nodiscard]] std::string open(const std::string& path);
+  [[nodiscard]] std::string write(std::span<const std::uint8_t> bytes) override;
+  [[nodiscard]] bool restart() override;
+  [[nodiscard]] std::string commit();
 
  private:
   std::string path_;

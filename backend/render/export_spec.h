@@ -46,7 +46,7 @@ inline constexpr double max_output_dpi = 1200;
 
 // Checks the page size, the pixel budget and the DPI. Returns an empty string when they are
 // acceptable, else the message to show.
-std::string validate_export_spec(const ExportSpec& spec);
+[[nodiscard]] std::string validate_export_spec(const ExportSpec& spec);
 
 // "#rrggbb" or "#rgb" (any number of leading '#'); anything else is white.
 Rgb8 parse_hex(const std::string& text);

@@ -13,11 +13,12 @@ namespace tavolux {
 // Returns an empty string, or a message beginning "png header: " or "png data: ".
 // The rows are deflated in bands on every processor and written as they are done, so a page of
 // any size takes little memory beyond its canvas.
-std::string write_png(const Raster& canvas, std::optional<double> dpi, ByteSink& sink);
+[[nodiscard]] std::string write_png(const Raster& canvas, std::optional<double> dpi,
+                                    ByteSink& sink);
 
 // The same PNG without the physical-size chunk, deflated in one piece on one thread with about
 // half the processor time: it holds the filtered rows and the compressed stream at once, each up
 // to the canvas's size, which suits a preview of screen size. Returns what write_png does.
-std::string write_preview_png(const Raster& canvas, ByteSink& sink);
+[[nodiscard]] std::string write_preview_png(const Raster& canvas, ByteSink& sink);
 
 }  // namespace tavolux

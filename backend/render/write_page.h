@@ -11,7 +11,7 @@ namespace tavolux {
 // format names, so anything else is taken as PNG).
 // `quality` is used by JPEG and PDF; every format states `dpi`. Returns an empty string or the
 // message of the failed step.
-std::string write_page(const Raster& canvas, const std::string& path, const std::string& format,
-                       std::uint8_t quality, double dpi);
+[[nodiscard]] std::string write_page(const Raster& canvas, const std::string& path,
+                                     const std::string& format, std::uint8_t quality, double dpi);
 
 }  // namespace tavolux

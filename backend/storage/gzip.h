@@ -24,12 +24,12 @@ class GzipWriter {
   GzipWriter& operator=(const GzipWriter&) = delete;
 
   // The header and every piece of deflate data that is ready before the end of the stream.
-  std::string compress(std::string_view text);
+  [[nodiscard]] std::string compress(std::string_view text);
   // The remaining deflate data and the trailer.
-  std::string finish();
+  [[nodiscard]] std::string finish();
 
  private:
-  std::string drain(int flush);
+  [[nodiscard]] std::string drain(int flush);
 
   ByteSink& sink_;
   z_stream stream_{};
@@ -42,6 +42,7 @@ class GzipWriter {
 // Inflates the first gzip member of `bytes` into `text`, checking its CRC and length, and stops
 // as soon as the text would exceed `max_size` bytes. Returns the decompressor's description of a
 // failure, or "".
-std::string gunzip_first_member(std::string_view bytes, std::string& text, std::size_t max_size);
+[[nodiscard]] std::string gunzip_first_member(std::string_view bytes, std::string& text,
+                                              std::size_t max_size);
 
 }  // namespace tavolux

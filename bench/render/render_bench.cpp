@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,8 +170,9 @@ void run_encoders(const ExportSpec& spec, const std::vector<std::string>& format
       MemorySink sink;
       sink.bytes().reserve(canvas.byte_size() / 2);  // growing the buffer is not the encoder's cost
       start = std::chrono::steady_clock::now();
-      write_png(canvas, spec.dpi, sink);
+      std::string failure = write_png(canvas, spec.dpi, sink);
       ours = std::min(ours, seconds_since(start));
+      if (!failure.empty()) throw std::runtime_error("png_in_memory: " + failure);
       ours_size = sink.bytes().size();
       sink.bytes() = Bytes();
       start = std::chrono::steady_clock::now();

@@ -16,14 +16,13 @@ GBytes* compiled_in_icon() {
 TEST(AppIcon, CompiledInIconDecodesToRgbaAt512) {
   GBytes* png = compiled_in_icon();
   std::string error;
-  GdkPixbuf* icon = decode_app_icon(png, error);
+  GObjectRef<GdkPixbuf> icon = decode_app_icon(png, error);
   ASSERT_NE(icon, nullptr) << error;
-  EXPECT_EQ(gdk_pixbuf_get_width(icon), 512);
-  EXPECT_EQ(gdk_pixbuf_get_height(icon), 512);
-  EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon));
-  EXPECT_EQ(gdk_pixbuf_get_n_channels(icon), 4);
-  EXPECT_EQ(gdk_pixbuf_get_bits_per_sample(icon), 8);
-  g_object_unref(icon);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon.get()), 512);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon.get()), 512);
+  EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon.get()));
+  EXPECT_EQ(gdk_pixbuf_get_n_channels(icon.get()), 4);
+  EXPECT_EQ(gdk_pixbuf_get_bits_per_sample(icon.get()), 8);
   g_bytes_unref(png);
 }
 
@@ -36,8 +35,7 @@ TEST(AppIcon, UnusableIconIsReportedWithTheDecodeStepFirst) {
   GBytes* garbage = g_bytes_new_static("not a png at all", 16);
   for (GBytes* bad : {truncated, garbage}) {
     std::string error;
-    GdkPixbuf* icon = decode_app_icon(bad, error);
-    EXPECT_EQ(icon, nullptr);
+    EXPECT_EQ(decode_app_icon(bad, error), nullptr);
     EXPECT_EQ(error.rfind("decode application icon: ", 0), 0u) << error;
     EXPECT_GT(error.size(), std::string("decode application icon: ").size());
   }

@@ -147,17 +147,17 @@ describe('events', () => {
   it('turns the drag notices into typed drag events', () => {
     const seen: unknown[] = [];
     const stop = bridge.onDragDropEvent((e) => seen.push(e));
-    emit('drag-enter', { paths: ['/p/a.jpg'], position: { x: 5, y: 6 } });
-    emit('drag-over', { position: { x: 7, y: 8 } });
+    emit('drag-enter', { paths: ['/p/a.jpg'] });
+    emit('drag-over');
     emit('drag-leave');
-    emit('drag-drop', { paths: ['/p/a.jpg', '/p/dir'], position: { x: 9, y: 10 } });
+    emit('drag-drop', { paths: ['/p/a.jpg', '/p/dir'] });
     stop();
     emit('drag-leave');
     expect(seen).toEqual([
-      { type: 'enter', paths: ['/p/a.jpg'], position: { x: 5, y: 6 } },
-      { type: 'over', position: { x: 7, y: 8 } },
+      { type: 'enter', paths: ['/p/a.jpg'] },
+      { type: 'over' },
       { type: 'leave' },
-      { type: 'drop', paths: ['/p/a.jpg', '/p/dir'], position: { x: 9, y: 10 } },
+      { type: 'drop', paths: ['/p/a.jpg', '/p/dir'] },
     ]);
   });
 });

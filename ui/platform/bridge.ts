@@ -12,7 +12,6 @@ import {
   type CommandName,
   type CommandResult,
   type DialogButtons,
-  type DragPosition,
   type EventName,
   type Events,
   type MessageKind,
@@ -207,7 +206,7 @@ export function confirm(text: string, options: MessageOptions = {}): Promise<boo
 
 // ---- Application and window ---------------------------------------------------------------------
 
-/** The program's version, e.g. "0.1.1". */
+/** The program’s version as the build states it, major.minor.patch. */
 export function getVersion(): Promise<string> {
   return invoke('app_version');
 }
@@ -298,22 +297,17 @@ export async function onCloseRequested(handler: CloseHandler): Promise<() => voi
 // ---- Files dragged onto the window --------------------------------------------------------------
 
 export type DragDropEvent =
-  | { type: 'enter'; paths: string[]; position: DragPosition }
-  | { type: 'over'; position: DragPosition }
-  | { type: 'drop'; paths: string[]; position: DragPosition }
+  | { type: 'enter'; paths: string[] }
+  | { type: 'over' }
+  | { type: 'drop'; paths: string[] }
   | { type: 'leave' };
 
 /** Follows files and folders dragged from other programs onto the window. */
 export function onDragDropEvent(handler: (event: DragDropEvent) => void): () => void {
-  const origin = { x: 0, y: 0 };
   const unlisteners = [
-    listen('drag-enter', (p) =>
-      handler({ type: 'enter', paths: p.paths ?? [], position: p.position ?? origin }),
-    ),
-    listen('drag-over', (p) => handler({ type: 'over', position: p.position ?? origin })),
-    listen('drag-drop', (p) =>
-      handler({ type: 'drop', paths: p.paths ?? [], position: p.position ?? origin }),
-    ),
+    listen('drag-enter', (p) => handler({ type: 'enter', paths: p.paths ?? [] })),
+    listen('drag-over', () => handler({ type: 'over' })),
+    listen('drag-drop', (p) => handler({ type: 'drop', paths: p.paths ?? [] })),
     listen('drag-leave', () => handler({ type: 'leave' })),
   ];
   return () => unlisteners.forEach((unlisten) => unlisten());

@@ -75,12 +75,6 @@ export type NamedFiles = Record<string, string>;
 
 type NoArgs = Record<never, never>;
 
-/** CSS pixels from the page's top-left corner. */
-export interface DragPosition {
-  x: number;
-  y: number;
-}
-
 export type SystemTheme = 'light' | 'dark';
 
 export interface DialogFilter {
@@ -274,9 +268,9 @@ export const OUTPUT_LIMITS = { maxSide: 30000, maxArea: 100_000_000, maxDpi: 120
 export interface Events {
   'import-progress': Progress;
   'export-progress': Progress;
-  'drag-enter': { paths?: string[]; position?: DragPosition };
-  'drag-over': { position?: DragPosition };
-  'drag-drop': { paths?: string[]; position?: DragPosition };
+  'drag-enter': { paths?: string[] };
+  'drag-over': null;
+  'drag-drop': { paths?: string[] };
   'drag-leave': null;
   'close-requested': null;
   'system-theme-changed': SystemTheme;

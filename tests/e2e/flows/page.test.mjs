@@ -3,8 +3,9 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { openApp, PATIENCE_MS } from '../lib/app.mjs';
+import { BUILD_DIR, openApp, PATIENCE_MS } from '../lib/app.mjs';
 
 let app;
 before(async () => (app = await openApp()));
@@ -54,10 +55,14 @@ test('the page comes from the program with its document settings and theme', asy
   });
 });
 
-test('the page shows the program version it asked for', async () => {
+test('the page shows the version the program was built with', async () => {
+  // The one place the version is stated is project() in CMakeLists.txt; the cache records it.
+  const cache = readFileSync(join(BUILD_DIR, 'CMakeCache.txt'), 'utf8');
+  const version = cache.match(/^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m)?.[1];
+  assert.ok(version, 'the build records its version');
   const versionText = () => app.script(`return document.querySelector('.version')?.textContent`);
-  await app.session.wait(async () => (await versionText()) === 'v0.1.1', PATIENCE_MS);
-  assert.equal(await app.script('return window.tavolux.getVersion()'), '0.1.1');
+  await app.session.wait(async () => (await versionText()) === `v${version}`, PATIENCE_MS);
+  assert.equal(await app.script('return window.tavolux.getVersion()'), version);
 });
 
 test('a module worker starts under the page’s content policy', async () => {

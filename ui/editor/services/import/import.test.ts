@@ -288,15 +288,15 @@ describe('runImport', () => {
 
 describe('drop handling', () => {
   it('shows the overlay for a drag with paths and hides it on leave and drop', () => {
-    handleDragDrop({ type: 'enter', paths: [], position: { x: 0, y: 0 } });
+    handleDragDrop({ type: 'enter', paths: [] });
     expect(dropOverlay.shown).toBe(false);
-    handleDragDrop({ type: 'enter', paths: ['/a'], position: { x: 0, y: 0 } });
-    handleDragDrop({ type: 'over', position: { x: 5, y: 5 } });
+    handleDragDrop({ type: 'enter', paths: ['/a'] });
+    handleDragDrop({ type: 'over' });
     expect(dropOverlay.shown).toBe(true);
     handleDragDrop({ type: 'leave' });
     expect(dropOverlay.shown).toBe(false);
-    handleDragDrop({ type: 'enter', paths: ['/a'], position: { x: 0, y: 0 } });
-    handleDragDrop({ type: 'drop', paths: [], position: { x: 0, y: 0 } });
+    handleDragDrop({ type: 'enter', paths: ['/a'] });
+    handleDragDrop({ type: 'drop', paths: [] });
     expect(dropOverlay.shown).toBe(false);
     expect(native.invoke).not.toHaveBeenCalled();
   });
@@ -304,9 +304,9 @@ describe('drop handling', () => {
   it('imports the dropped items unless an interceptor takes them', async () => {
     backend([], ['/d/a.jpg']);
     const stop = interceptDrop((paths) => paths.length === 1 && paths[0].endsWith('.tvq'));
-    handleDragDrop({ type: 'drop', paths: ['/p.tvq'], position: { x: 0, y: 0 } });
+    handleDragDrop({ type: 'drop', paths: ['/p.tvq'] });
     expect(native.invoke).not.toHaveBeenCalled();
-    handleDragDrop({ type: 'drop', paths: ['/d'], position: { x: 0, y: 0 } });
+    handleDragDrop({ type: 'drop', paths: ['/d'] });
     await vi.waitFor(() => expect(doc.photos).toHaveLength(1));
     stop();
   });
