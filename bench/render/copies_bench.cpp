@@ -177,7 +177,11 @@ void compare_png_writers() {
       {"export's writer", [&](ByteSink& sink) { return write_png(canvas, {}, sink); }},
       {"preview's writer", [&](ByteSink& sink) { return write_preview_png(canvas, sink); }},
   };
-  for (const auto& [name, write] : writers) {
+  // Named apart rather than as a structured binding: clang before 16 cannot capture one in a
+  // lambda.
+  for (const auto& writer : writers) {
+    const char* name = writer.first;
+    const auto& write = writer.second;
     std::vector<double> wall, cpu;
     std::size_t size = 0;
     for (int run = 0; run < preview_runs; ++run) {
