@@ -77,7 +77,9 @@ Bytes one_convolution(const Bytes& weights, const Bytes& bias) {
   return model(message_field(graph_node, conv_node({"x", "w", "b"})) +
                message_field(graph_initializer, weights) + message_field(graph_initializer, bias));
 }
-const std::vector<float> weights_values = {1.5f, -2.25f}, bias_values = {0.125f, -8.0f};
+// Values whose four bytes all differ, so that bytes read in another order show.
+const std::vector<float> weights_values = {1.2345678f, -2.7182817f},
+                         bias_values = {0.70710677f, -1e-7f};
 Bytes plain_weights() {
   return raw_tensor("w", {2, 1, 1, 1}, weights_values);
 }
@@ -154,41 +156,47 @@ TEST(OnnxConvolutions, RefuseDamagedFilesWithoutReadingPastThem) {
   const Bytes node = conv_node({"x", "w", "b"});
   const Bytes node_past_graph =
       model(varint(graph_node << 3 | 2) + varint(node.size() + 1) + node) + Bytes(8, 0);
+  const std::string past_end = "a field runs past the end";
   struct Case {
     const char* damage;
     Bytes bytes;
+    std::string reason;
   };
   const Case cases[] = {
-      {"cut short in the graph", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
-      {"cut short in the last field", Bytes(whole.begin(), whole.end() - 1)},
-      {"cut short in a number", Bytes{0x08, 0x80}},
-      {"cut short in a float", number_field(1, 7) + Bytes{0x3d, 0, 0}},
-      {"a tag of wire type 7", Bytes{0x0f} + whole},
-      {"a tag of wire type 3 (group)", Bytes{0x0b} + whole},
-      {"a tag of field 0", Bytes{0x02, 0x00} + whole},
-      {"a number of 11 bytes", Bytes(10, 0xff) + Bytes{0x01}},
+      {"cut short in the graph", Bytes(whole.begin(), whole.begin() + whole.size() / 2), past_end},
+      {"cut short in the last field", Bytes(whole.begin(), whole.end() - 1), past_end},
+      {"cut short in a number", Bytes{0x08, 0x80}, "a number runs past the end"},
+      {"cut short in a float", number_field(1, 7) + Bytes{0x3d, 0, 0}, past_end},
+      {"a tag of wire type 7", Bytes{0x0f} + whole, "a field has the wire type 7"},
+      {"a tag of wire type 3 (group)", Bytes{0x0b} + whole, "a field has the wire type 3"},
+      {"a tag of field 0", Bytes{0x02, 0x00} + whole, "a field has the number 0"},
+      {"a number of 11 bytes", Bytes(10, 0xff) + Bytes{0x01}, "a number is longer than 10 bytes"},
       {"the graph's length past the end",
-       number_field(1, 7) + varint(model_graph << 3 | 2) + varint(graph.size() + 1) + graph},
-      {"a node's length past its graph", node_past_graph},
-      {"a length of 2^63", varint(model_graph << 3 | 2) + varint(std::uint64_t{1} << 63)},
-      {"the graph as a number", number_field(model_graph, 5)},
+       number_field(1, 7) + varint(model_graph << 3 | 2) + varint(graph.size() + 1) + graph,
+       past_end},
+      {"a node's length past its graph", node_past_graph, past_end},
+      {"a length of 2^63", varint(model_graph << 3 | 2) + varint(std::uint64_t{1} << 63), past_end},
+      {"the graph as a number", number_field(model_graph, 5), "field 7 has another wire type"},
       {"fewer values than the dimensions",
-       one_convolution(raw_tensor("w", {3, 1, 1, 1}, weights_values), plain_bias())},
+       one_convolution(raw_tensor("w", {3, 1, 1, 1}, weights_values), plain_bias()),
+       "a tensor holds another number of values"},
       {"raw data ending part way through a float",
        one_convolution(plain_weights(), packed_dims({2}) + number_field(tensor_type, float_type) +
                                             text_field(tensor_name, "b") +
-                                            message_field(tensor_raw, Bytes(7, 0)))},
+                                            message_field(tensor_raw, Bytes(7, 0))),
+       "a tensor's raw data ends part way through a float"},
       {"a negative dimension",
-       one_convolution(raw_tensor("w", {~std::uint64_t{0}, 1, 1, 1}, weights_values),
-                       plain_bias())},
+       one_convolution(raw_tensor("w", {~std::uint64_t{0}, 1, 1, 1}, weights_values), plain_bias()),
+       "a tensor has a negative dimension"},
       {"dimensions whose product overflows",
        one_convolution(
            raw_tensor("w", {std::uint64_t{1} << 40, std::uint64_t{1} << 40, 1, 1}, weights_values),
-           plain_bias())},
+           plain_bias()),
+       "a tensor's size overflows"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
-    EXPECT_EQ(error_of(c.bytes).rfind("the model file is damaged: ", 0), 0u) << error_of(c.bytes);
+    EXPECT_EQ(error_of(c.bytes), "the model file is damaged: " + c.reason);
   }
 }
 
