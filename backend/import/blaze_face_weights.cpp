@@ -1,7 +1,6 @@
 #include "import/blaze_face_weights.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/dnn.hpp>
+#include "import/onnx_convolutions.h"
 
 namespace tavolux {
 namespace {
@@ -22,50 +21,38 @@ struct NotBlazeFace {
   std::string reason;
 };
 
-// The convolution layers in the order the model lists them.
+// The convolutions in the order the model lists them.
 class Convolutions {
  public:
-  explicit Convolutions(const cv::dnn::Net& net) {
-    for (const auto& name : net.getLayerNames()) {
-      auto layer = net.getLayer(net.getLayerId(name));
-      if (layer->type == "Convolution") layers_.push_back(layer);
-    }
-  }
-  bool all_read() const { return next_ == layers_.size(); }
+  explicit Convolutions(std::vector<OnnxConvolution> all) : all_(std::move(all)) {}
+  bool all_read() const { return next_ == all_.size(); }
 
-  // The next layer's weights, which must have the shape outputs × inputs × side × side.
-  const std::vector<cv::Mat>& next(int outputs, int inputs, int side, bool bias) {
-    if (next_ == layers_.size()) throw NotBlazeFace{"it has fewer convolutions"};
-    const auto& blobs = layers_[next_++]->blobs;
-    const int shape[] = {outputs, inputs, side, side};
-    if (blobs.size() != (bias ? 2u : 1u) || blobs[0].dims != 4 || blobs[0].type() != CV_32F ||
-        !std::equal(std::begin(shape), std::end(shape), blobs[0].size.p) ||
-        (bias &&
-         (blobs[1].total() != static_cast<std::size_t>(outputs) || blobs[1].type() != CV_32F)))
+  // The next convolution, whose weights must have the shape outputs × inputs × side × side.
+  const OnnxConvolution& next(int outputs, int inputs, int side, bool bias) {
+    if (next_ == all_.size()) throw NotBlazeFace{"it has fewer convolutions"};
+    const OnnxConvolution& convolution = all_[next_++];
+    const std::vector<std::int64_t> shape = {outputs, inputs, side, side};
+    if (convolution.weights.dims != shape || convolution.bias.has_value() != bias ||
+        (bias && convolution.bias->values.size() != static_cast<std::size_t>(outputs)))
       throw NotBlazeFace{"convolution " + std::to_string(next_) + " has another shape"};
-    return blobs;
+    return convolution;
   }
 
  private:
-  std::vector<cv::Ptr<cv::dnn::Layer>> layers_;
+  std::vector<OnnxConvolution> all_;
   std::size_t next_ = 0;
 };
 
-std::vector<float> values(const cv::Mat& blob) {
-  const auto* data = blob.ptr<float>();
-  return {data, data + blob.total()};
-}
-
 // Outputs padded to whole vectors with zero weights.
 PointwiseWeights pointwise(Convolutions& convolutions, int outputs, int inputs) {
-  const auto& blobs = convolutions.next(outputs, inputs, 1, true);
+  const OnnxConvolution& convolution = convolutions.next(outputs, inputs, 1, true);
   PointwiseWeights result;
   result.inputs = inputs;
   result.outputs = (outputs + lanes - 1) / lanes * lanes;
   result.weights.assign(static_cast<std::size_t>(inputs) * result.outputs, 0.0f);
   result.bias.assign(result.outputs, 0.0f);
-  const auto* weights = blobs[0].ptr<float>();
-  const auto* bias = blobs[1].ptr<float>();
+  const auto& weights = convolution.weights.values;
+  const auto& bias = convolution.bias->values;
   for (int o = 0; o < outputs; ++o) {
     result.bias[o] = bias[o];
     for (int i = 0; i < inputs; ++i)
@@ -75,7 +62,7 @@ PointwiseWeights pointwise(Convolutions& convolutions, int outputs, int inputs) 
 }
 
 std::vector<float> depthwise(Convolutions& convolutions, int channels) {
-  const auto* weights = convolutions.next(channels, 1, 3, false)[0].ptr<float>();
+  const auto& weights = convolutions.next(channels, 1, 3, false).weights.values;
   std::vector<float> result(static_cast<std::size_t>(9) * channels);
   for (int c = 0; c < channels; ++c) {
     for (int tap = 0; tap < 9; ++tap) result[tap * channels + c] = weights[c * 9 + tap];
@@ -83,14 +70,14 @@ std::vector<float> depthwise(Convolutions& convolutions, int channels) {
   return result;
 }
 
-BlazeFaceWeights read(const cv::dnn::Net& net) {
-  Convolutions convolutions(net);
+BlazeFaceWeights read(std::vector<OnnxConvolution> all) {
+  Convolutions convolutions(std::move(all));
   BlazeFaceWeights result;
   constexpr int stem_side = 5, colours = 3, outputs = BlazeFaceWeights::stem_outputs;
-  const auto& stem = convolutions.next(outputs, colours, stem_side, true);
-  result.stem_bias = values(stem[1]);
-  result.stem.resize(stem[0].total());
-  const auto* weights = stem[0].ptr<float>();
+  const OnnxConvolution& stem = convolutions.next(outputs, colours, stem_side, true);
+  result.stem_bias = stem.bias->values;
+  const auto& weights = stem.weights.values;
+  result.stem.resize(weights.size());
   for (int o = 0; o < outputs; ++o) {
     for (int c = 0; c < colours; ++c) {
       for (int tap = 0; tap < stem_side * stem_side; ++tap) {
@@ -123,13 +110,10 @@ BlazeFaceWeights read(const cv::dnn::Net& net) {
 
 std::variant<BlazeFaceWeights, std::string> read_blaze_face_weights(
     std::span<const std::uint8_t> model) {
+  auto convolutions = read_onnx_convolutions(model);
+  if (auto* reason = std::get_if<std::string>(&convolutions)) return std::move(*reason);
   try {
-    cv::dnn::Net net =
-        cv::dnn::readNetFromONNX(reinterpret_cast<const char*>(model.data()), model.size());
-    if (net.empty()) return std::string("the model holds no network");
-    return read(net);
-  } catch (const cv::Exception& e) {
-    return e.err;
+    return read(std::get<std::vector<OnnxConvolution>>(std::move(convolutions)));
   } catch (const NotBlazeFace& e) {
     return "not the BlazeFace network: " + e.reason;
   }

@@ -85,4 +85,25 @@ BlazeFaceOutputs OpenCvBlazeFace::run(const float* image, PixelSize size) {
   return {values(outputs[0]), values(outputs[1]), values(outputs[2]), values(outputs[3])};
 }
 
+std::vector<OnnxConvolution> opencv_convolutions(std::span<const std::uint8_t> model) {
+  cv::dnn::Net net =
+      cv::dnn::readNetFromONNX(reinterpret_cast<const char*>(model.data()), model.size());
+  auto tensor = [](const cv::Mat& blob) {
+    if (blob.type() != CV_32F) throw std::runtime_error("OpenCV holds other than 32-bit floats");
+    OnnxTensor result;
+    result.dims.assign(blob.size.p, blob.size.p + blob.dims);
+    result.values.assign(blob.ptr<float>(), blob.ptr<float>() + blob.total());
+    return result;
+  };
+  std::vector<OnnxConvolution> convolutions;
+  for (const auto& name : net.getLayerNames()) {
+    auto layer = net.getLayer(net.getLayerId(name));
+    if (layer->type != "Convolution") continue;
+    OnnxConvolution convolution{tensor(layer->blobs.at(0)), std::nullopt};
+    if (layer->blobs.size() > 1) convolution.bias = tensor(layer->blobs[1]);
+    convolutions.push_back(std::move(convolution));
+  }
+  return convolutions;
+}
+
 }  // namespace tavolux::test

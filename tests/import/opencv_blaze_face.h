@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "import/blaze_face_engine.h"
+#include "import/onnx_convolutions.h"
 
 namespace tavolux::test {
 
@@ -24,5 +26,8 @@ class OpenCvBlazeFace {
   struct Net;
   std::unique_ptr<Net> net_;
 };
+
+// The model's convolutions as OpenCV's ONNX importer reads them, in its layer order.
+std::vector<OnnxConvolution> opencv_convolutions(std::span<const std::uint8_t> model);
 
 }  // namespace tavolux::test
