@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
-import { By, openApp } from '../lib/app.mjs';
+import { By, PATIENCE_MS, openApp } from '../lib/app.mjs';
 import {
   answerQuestion,
   chooseFile,
@@ -74,7 +74,7 @@ function layoutNow() {
 
 async function waitForLayout(check) {
   let layout;
-  await app.session.wait(async () => check((layout = await layoutNow())), 30000);
+  await app.session.wait(async () => check((layout = await layoutNow())), PATIENCE_MS);
   return layout;
 }
 

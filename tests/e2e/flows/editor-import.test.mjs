@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { after, before, test } from 'node:test';
-import { By, ROOT, helper, openApp } from '../lib/app.mjs';
+import { By, PATIENCE_MS, ROOT, helper, openApp } from '../lib/app.mjs';
 import { startProcess } from '../lib/processes.mjs';
 
 const execFile = promisify(execFileCallback);
@@ -65,8 +65,13 @@ const editorState = () =>
       banner: [...banner.messages],
     };`);
 
-/** Saves a screenshot once the page has painted its latest state. */
+/** Saves a screenshot once the stage's thumbnails have loaded and the page has painted them. */
 async function screenshot(name) {
+  await app.session.wait(
+    async () => (await app.script('return window.tavoluxStage.pendingImages()')) === 0,
+    PATIENCE_MS,
+    'the thumbnails did not load',
+  );
   await app.session.executeAsyncScript(
     'requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(arguments[0], 100)));',
   );
@@ -84,7 +89,7 @@ async function waitForMosaic(count) {
       state.plan !== null &&
       state.photos.every((p) => placed.has(p.id))
     );
-  }, 30000);
+  }, PATIENCE_MS);
   return state;
 }
 
@@ -150,7 +155,7 @@ test('Shuffle gives a new arrangement of the same photos', async () => {
   await app.session.wait(async () => {
     state = await editorState();
     return state.plan !== null && state.plan !== before.plan;
-  }, 30000);
+  }, PATIENCE_MS);
   state = await waitForMosaic(9);
   assert.deepEqual(
     new Set(state.assignment.filter(Boolean)),

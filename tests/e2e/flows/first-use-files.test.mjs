@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { after, before, test } from "node:test";
-import { By, openApp } from "../lib/app.mjs";
+import { By, PATIENCE_MS, openApp } from "../lib/app.mjs";
 import {
   chooseFile,
   clickButton,
@@ -95,7 +95,7 @@ test("an export is confirmed by the file’s name", async () => {
       By.css('.banner[role="status"]'),
     );
     return found.length > 0 && found[0];
-  }, 30000);
+  }, PATIENCE_MS);
   assert.match(await notice.getText(), /^Saved mosaic-for-grandma\.png\s*Show in folder$/);
   assert.ok((await stat(file)).size > 0);
   assert.deepEqual((await editorState(app)).banner, []);

@@ -3,7 +3,7 @@
 // and a new white box on a white page is outlined and leads on to its text.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { By } from "../lib/app.mjs";
+import { By, PATIENCE_MS } from "../lib/app.mjs";
 import {
   cellPoint,
   openStage,
@@ -180,7 +180,7 @@ test("starring the last photo scrolls the tray to the front, where it went", asy
     `document.querySelector('.tray [data-photo-id="' + window.tavoluxEditor.doc.photos.at(-1).id + '"] [data-control="select"]').focus()`,
   );
   await pressAndPaint(app, "Down", "Return");
-  await app.session.wait(async () => (await strip()).left === 0, 5000);
+  await app.session.wait(async () => (await strip()).left === 0, PATIENCE_MS);
   const front = await app.script(`
     const { doc } = window.tavoluxEditor;
     return { name: doc.photos[0].name, centre: doc.centerpiece?.id === doc.photos[0].id };`);

@@ -5,7 +5,7 @@ import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
-import { APP_ID, openApp } from '../lib/app.mjs';
+import { APP_ID, PATIENCE_MS, openApp } from '../lib/app.mjs';
 import { waitForExit } from '../lib/processes.mjs';
 import {
   answerQuestion,
@@ -59,12 +59,14 @@ async function dataHomeWith(name, text) {
   return dataHome;
 }
 
-async function waitForFile(path, timeoutMs = 10000) {
-  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
-    if (existsSync(path)) return;
+/** The recovery file's text once its project satisfies `wanted`; the file is rewritten whole. */
+async function waitForRecovery(path, wanted) {
+  for (const end = Date.now() + PATIENCE_MS; Date.now() < end;) {
+    const text = existsSync(path) ? await readFile(path, 'utf8') : null;
+    if (text && wanted(JSON.parse(JSON.parse(text).project))) return text;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  throw new Error(`${path} never appeared`);
+  throw new Error(`${path} never held the awaited project`);
 }
 
 test('killed during work, the program offers the work back at the next start', async () => {
@@ -74,12 +76,8 @@ test('killed during work, the program offers the work back at the next start', a
   await first.script('window.tavoluxEditor.doc.style.spacingMm = 8');
   const recovery = first.recoveryFile();
   // Written after two seconds of quiet.
-  await waitForFile(recovery);
-  await new Promise((resolve) => setTimeout(resolve, 2500));
-  recoveryText = await readFile(recovery, 'utf8');
-  const record = JSON.parse(recoveryText);
-  assert.deepEqual(Object.keys(record), ['savedAt', 'path', 'project']);
-  assert.equal(JSON.parse(record.project).style.spacingMm, 8);
+  recoveryText = await waitForRecovery(recovery, (project) => project.style.spacingMm === 8);
+  assert.deepEqual(Object.keys(JSON.parse(recoveryText)), ['savedAt', 'path', 'project']);
 
   const pid = await programPid(first);
   process.kill(pid, 'SIGKILL');

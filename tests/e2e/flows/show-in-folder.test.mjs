@@ -56,7 +56,7 @@ describe('with a file manager on the session bus', () => {
     assert.equal(await showInFolder(app, exported), 'shown');
     const line = `show ${pathToFileURL(exported).href} `;
     const asked = () => fileManager.output.stdout.split('\n').includes(line);
-    await app.session.wait(asked, 10000, `the file manager printed: ${fileManager.output.stdout}`);
+    await app.session.wait(asked, PATIENCE_MS, `the file manager printed: ${fileManager.output.stdout}`);
   });
 });
 

@@ -2,7 +2,7 @@
 // the cell menu, a centrepiece photo and a text box, and the full-window preview.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { By } from "../lib/app.mjs";
+import { By, PATIENCE_MS } from "../lib/app.mjs";
 import {
   SIX_PHOTOS,
   cellPoint,
@@ -142,7 +142,7 @@ test("the cell menu makes a photo the centrepiece", async () => {
       after.plan?.centerpiece !== null &&
       after.assignment[after.plan.centerpieceSlot] === id
     );
-  }, 20000);
+  }, PATIENCE_MS);
   assert.deepEqual(after.centerpiece, { kind: "photo", id });
   await painted(app);
   await app.screenshot("stage-centre-photo");
@@ -175,7 +175,7 @@ test("a text box in the centre, with its text typed in the panel", async () => {
       after.centerpiece?.kind === "box" &&
       after.plan?.centerpiece?.aspect === 1.6
     );
-  }, 20000);
+  }, PATIENCE_MS);
   assert.equal(after.centerpiece.text.content, "Summer in the Alps 2026");
   assert.equal(after.centerpiece.text.color, "#ffffff");
   await painted(app);
@@ -191,7 +191,7 @@ test("the preview shows the backend's rendering and closes with Escape", async (
       By.css(".preview-overlay img"),
     );
     return found.length > 0 && found[0];
-  }, 20000);
+  }, PATIENCE_MS);
   await app.session.wait(
     () => app.script("return arguments[0].naturalWidth > 0", image),
     10000,
