@@ -2,7 +2,9 @@
 // Where the page's start-up goes, read from the page itself in the automation build: for each
 // launch the milestones from navigation start (ms on the page's own clock, which a busy machine
 // stretches less than the wall time of a whole launch) and the processor time the program and its
-// web process had used once the editor was on screen. Prints each launch and the medians.
+// web process had used once the editor was on screen. Prints each launch and the medians. The
+// time from the program's start to navigation start is that of the automation build started by
+// WebKitWebDriver; bench/startup/startup-bench.mjs times the shipped program's whole start.
 // Needs a build (build/tavolux-automation). Run: node bench/startup/page-timing.mjs [N]
 import { readFileSync } from 'node:fs';
 import { openApp } from '../../tests/e2e/lib/app.mjs';
@@ -11,7 +13,7 @@ import { descendantsOf } from '../../tests/e2e/lib/processes.mjs';
 const runs = Number(process.argv[2] ?? 8);
 const TICK_MS = 10;
 
-// In order along the path to the first frame; each is ms after navigation start.
+// Along the path to the first frame; each is ms after navigation start.
 const MILESTONES = [
   ['page parsed', 'domInteractive'],
   ['bundle arrived and parsed', 'tavolux-bundle-started'],
@@ -48,7 +50,8 @@ function processes(app) {
   for (const pid of descendantsOf(app.driver.pid)) {
     try {
       const { name, cpuMs, startTicks } = stat(pid);
-      if (name.startsWith('tavolux')) found.program = { cpuMs, startMs: bootMs + startTicks * TICK_MS };
+      if (name.startsWith('tavolux'))
+        found.program = { cpuMs, startMs: bootMs + startTicks * TICK_MS };
       else if (name.startsWith('WebKitWebProces')) found.web = { cpuMs };
     } catch {
       // The process has just ended.
@@ -82,7 +85,9 @@ for (let i = 0; i < runs; i++) {
       webCpu: web?.cpuMs ?? null,
     };
     launches.push(launch);
-    const milestones = MILESTONES.map(([, key]) => `${key.replace('tavolux-', '')} ${ms(launch[key] ?? null).trim()}`);
+    const milestones = MILESTONES.map(
+      ([, key]) => `${key.replace('tavolux-', '')} ${ms(launch[key] ?? null).trim()}`,
+    );
     console.log(
       `launch ${i + 1}: program start → navigation ${ms(launch.beforeNavigation).trim()}; ${milestones.join(', ')}; processor time: program ${launch.programCpu} ms, web process ${launch.webCpu} ms`,
     );
@@ -93,12 +98,17 @@ for (let i = 0; i < runs; i++) {
 
 const typical = (key) => median(launches.map((launch) => launch[key] ?? null));
 console.log(`\nmedians over ${runs} launches (page's clock from navigation start):`);
-console.log(`  ${'program start → navigation start'.padEnd(34)} ${ms(typical('beforeNavigation'))} (10 ms resolution)`);
-let previous = 0;
-for (const [label, key] of MILESTONES) {
-  const at = typical(key);
-  const step = at === null ? '' : `  (+${(at - previous).toFixed(1)})`;
-  console.log(`  ${label.padEnd(34)} ${ms(at)}${step}`);
-  if (at !== null) previous = at;
-}
-console.log(`  processor time once drawn: program ${typical('programCpu')} ms, web process ${typical('webCpu')} ms`);
+console.log(
+  `  ${'program start → navigation start'.padEnd(34)} ${ms(typical('beforeNavigation'))} (10 ms resolution)`,
+);
+// In the order they typically came, each with the time since the one before.
+const typicalMilestones = MILESTONES.map(([label, key]) => ({ label, at: typical(key) }))
+  .filter(({ at }) => at !== null)
+  .sort((a, b) => a.at - b.at);
+typicalMilestones.forEach(({ label, at }, k) => {
+  const step = at - (k > 0 ? typicalMilestones[k - 1].at : 0);
+  console.log(`  ${label.padEnd(34)} ${ms(at)}  (+${step.toFixed(1)})`);
+});
+console.log(
+  `  processor time once drawn: program ${typical('programCpu')} ms, web process ${typical('webCpu')} ms`,
+);
