@@ -1,3 +1,4 @@
+import './bundle-started';
 import { createApp } from 'vue';
 import { offerEditorToAutomation } from './editor/views/frame/automation';
 import EditorFrame from './editor/views/frame/EditorFrame.vue';
@@ -5,6 +6,9 @@ import './editor/views/frame/theme.css';
 import { reportUncaughtErrorsInBanner } from './editor/views/frame/uncaught-errors';
 import { followSystemTheme, openLinksInBrowser } from './platform';
 
+// Start-up milestones for bench/startup/page-timing.mjs: every module evaluated, the editor
+// mounted, and the first animation frame after that.
+performance.mark('tavolux-modules-evaluated');
 followSystemTheme();
 openLinksInBrowser();
 const app = createApp(EditorFrame);
@@ -12,5 +16,7 @@ const app = createApp(EditorFrame);
 // Vue, which would otherwise only reach the console.
 app.config.throwUnhandledErrorInProduction = true;
 app.mount('#app');
+performance.mark('tavolux-mounted');
+requestAnimationFrame(() => performance.mark('tavolux-first-frame'));
 reportUncaughtErrorsInBanner(app);
 offerEditorToAutomation();

@@ -3,6 +3,9 @@ import vue from '@vitejs/plugin-vue';
 
 export default defineConfig({
   plugins: [vue()],
+  // Every component uses <script setup>: the Options API's support is left out of Vue, which
+  // makes the page's bundle smaller and each component's mount shorter.
+  define: { __VUE_OPTIONS_API__: 'false', __VUE_PROD_DEVTOOLS__: 'false' },
   // Served from the program's own URL scheme at the origin's root.
   base: '/',
   build: {
