@@ -8,11 +8,15 @@ namespace {
 // writer spends its time writing.
 const std::string& text_of(int variant) {
   static const std::string first = [] {
-    std::string text;
+    // Filled through a plain pointer: the writer is spawned dozens of times, and string
+    // iterators are function calls in the unoptimised sanitizer build.
+    std::string text(4u << 20, 'a');
+    char* letters = text.data();
+    const std::size_t size = text.size();
     unsigned state = 12345u;
-    while (text.size() < (4u << 20)) {
+    for (std::size_t at = 0; at < size; ++at) {
       state = state * 1103515245u + 12345u;
-      text += static_cast<char>('a' + (state >> 16) % 26);
+      letters[at] = static_cast<char>('a' + (state >> 16) % 26);
     }
     return text;
   }();

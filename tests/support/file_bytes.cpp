@@ -1,7 +1,7 @@
 #include "file_bytes.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace tavolux::test {
@@ -16,7 +16,10 @@ void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  // Read in blocks: a character at a time is slow in the unoptimised sanitizer build.
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 }  // namespace tavolux::test
