@@ -22,7 +22,9 @@ export default defineConfig({
         extends: true,
         test: {
           name: 'page',
-          environment: 'jsdom',
+          // Most of the page's logic needs no DOM, and setting one up costs each test file about
+          // two seconds: files that use one ask for it with `// @vitest-environment jsdom`.
+          environment: 'node',
           include: ['**/*.test.ts'],
           exclude: ['arrange/**', 'node_modules/**', 'dist/**'],
         },

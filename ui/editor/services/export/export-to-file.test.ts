@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { banner, SAVED_NOTICE_MS, showMessages } from '../../document/banner';
 import { ui } from '../../document/store';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { project } from '../../document/store';
 import { EXPORT_DIR_KEY, defaultExportPath, exportFormatFor, rememberExportDir } from './paths';

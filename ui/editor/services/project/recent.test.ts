@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { project } from '../../document/store';
 import { MAX_RECENT, RECENT_STORAGE_KEY, loadRecent, pushRecent } from './recent';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { createApp } from 'vue';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { banner, dismissBanner } from '../../document/banner';
