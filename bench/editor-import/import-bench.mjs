@@ -6,13 +6,12 @@
 // page's own work rather than other programs on a busy machine.
 // Needs a build (build/tavolux-automation). Run: node bench/editor-import/import-bench.mjs [COUNT]
 import { execFile as execFileCallback } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { copyFile, mkdir, readdir } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { openApp } from '../../tests/e2e/lib/app.mjs';
-import { descendantsOf } from '../../tests/e2e/lib/processes.mjs';
+import { descendantsOf, processStat } from '../../tests/e2e/lib/processes.mjs';
 
 const execFile = promisify(execFileCallback);
 const COUNT = Number(process.argv[2] ?? 500);
@@ -42,26 +41,19 @@ async function makePhotos() {
   }
 }
 
-/** CPU time, ms, that the main thread of process `pid` has used so far. */
-function mainThreadCpu(pid) {
-  const fields = readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  const ticks = Number(fields[11]) + Number(fields[12]);
-  return (ticks * 1000) / 100;
-}
-
 await makePhotos();
 const app = await openApp();
 try {
   const webProcess = descendantsOf(app.driver.pid).find((pid) =>
-    readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces'),
+    processStat(pid).name.startsWith('WebKitWebProces'),
   );
   const cpuSamples = [];
   const sampler = setInterval(
-    () => cpuSamples.push({ at: Date.now(), cpu: mainThreadCpu(webProcess) }),
+    () => cpuSamples.push({ at: Date.now(), cpu: processStat(webProcess, webProcess).cpuMs }),
     100,
   );
   const started = Date.now();
-  const cpuAtStart = mainThreadCpu(webProcess);
+  const cpuAtStart = processStat(webProcess, webProcess).cpuMs;
   await app.session.manage().setTimeouts({ script: 15 * 60 * 1000 });
   const result = await app.session.executeAsyncScript(
     `const [folder, done] = arguments;
@@ -101,7 +93,7 @@ try {
     folder,
   );
   clearInterval(sampler);
-  const cpuAtEnd = mainThreadCpu(webProcess);
+  const cpuAtEnd = processStat(webProcess, webProcess).cpuMs;
   const replyAt = started + result.importMs;
   const cpuAtReply = cpuSamples.findLast((sample) => sample.at <= replyAt)?.cpu ?? cpuAtStart;
   const ms = (value) => `${value.toFixed(1)} ms`;

@@ -1,5 +1,4 @@
-import { readFileSync } from 'node:fs';
-import { descendantsOf } from '../../tests/e2e/lib/processes.mjs';
+import { descendantsOf, processStat } from '../../tests/e2e/lib/processes.mjs';
 
 // Helpers for benchmarks that drive the real program: synthetic photos made inside the page and
 // waits on the stage. The page side is reached through the automation build's probes.
@@ -87,14 +86,13 @@ export const ms = (value) => `${value.toFixed(1).padStart(7)} ms`;
  * does not grow when other work shares the machine's processors.
  */
 export function programCpuMs(app) {
-  let ticks = 0;
+  let total = 0;
   for (const pid of descendantsOf(app.driver.pid)) {
     try {
-      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]); // utime, stime
+      total += processStat(pid).cpuMs;
     } catch {
       // The process has just ended.
     }
   }
-  return ticks * 10; // clock ticks of 10 ms
+  return total;
 }

@@ -8,10 +8,10 @@
 // Needs a build (build/tavolux-automation). Run: node bench/startup/page-timing.mjs [N]
 import { readFileSync } from 'node:fs';
 import { openApp } from '../../tests/e2e/lib/app.mjs';
-import { descendantsOf } from '../../tests/e2e/lib/processes.mjs';
+import { descendantsOf, processStat } from '../../tests/e2e/lib/processes.mjs';
+import { median } from '../lib/median.mjs';
 
 const runs = Number(process.argv[2] ?? 8);
-const TICK_MS = 10;
 
 // Along the path to the first frame; each is ms after navigation start.
 const MILESTONES = [
@@ -24,23 +24,7 @@ const MILESTONES = [
   ['load event done', 'loadEventEnd'],
 ];
 
-const median = (values) => {
-  const sorted = values.filter((value) => value !== null).sort((a, b) => a - b);
-  if (sorted.length === 0) return null;
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const ms = (value) => (value === null ? '      –' : `${value.toFixed(1).padStart(7)} ms`);
-
-function stat(pid) {
-  const [head, rest] = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ');
-  const fields = rest.split(' ');
-  return {
-    name: head.slice(head.indexOf('(') + 1),
-    cpuMs: (Number(fields[11]) + Number(fields[12])) * TICK_MS,
-    startTicks: Number(fields[19]),
-  };
-}
 
 const bootMs = Number(/^btime (\d+)/m.exec(readFileSync('/proc/stat', 'utf8'))[1]) * 1000;
 
@@ -49,9 +33,9 @@ function processes(app) {
   const found = {};
   for (const pid of descendantsOf(app.driver.pid)) {
     try {
-      const { name, cpuMs, startTicks } = stat(pid);
+      const { name, cpuMs, startedMs } = processStat(pid);
       if (name.startsWith('tavolux'))
-        found.program = { cpuMs, startMs: bootMs + startTicks * TICK_MS };
+        found.program = { cpuMs, startMs: bootMs + startedMs };
       else if (name.startsWith('WebKitWebProces')) found.web = { cpuMs };
     } catch {
       // The process has just ended.

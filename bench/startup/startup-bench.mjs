@@ -14,6 +14,7 @@ import { promisify } from 'node:util';
 import { ARTIFACTS, BUILD_DIR, WINDOW_TITLE } from '../../tests/e2e/lib/app.mjs';
 import { startXvfb } from '../../tests/e2e/lib/display.mjs';
 import { startProcess, stopProcess } from '../../tests/e2e/lib/processes.mjs';
+import { median } from '../lib/median.mjs';
 
 const execFile = promisify(execFileCallback);
 const runs = Number(process.argv[2] ?? 10);
@@ -24,11 +25,6 @@ const programs = {
   tavolux: { title: WINDOW_TITLE, ready: 'editor', command: [join(BUILD_DIR, 'tavolux')] },
 };
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const ms = (value) => `${Math.round(value)} ms`.padStart(8);
 
 async function startSessionBus(env) {

@@ -39,6 +39,26 @@ export async function waitForPort(port, timeoutMs = PATIENCE_MS) {
   }
 }
 
+// Clock ticks in /proc are of 10 ms (USER_HZ is 100 on Linux).
+const TICK_MS = 10;
+
+/**
+ * What /proc says of process `pid`, or of its thread `thread`: its name, the processor time it has
+ * used so far (user and system, ms; unlike wall time it does not grow when other work shares the
+ * processors) and when it started (ms after boot). Throws when it has ended.
+ */
+export function processStat(pid, thread = null) {
+  const path = thread === null ? `/proc/${pid}/stat` : `/proc/${pid}/task/${thread}/stat`;
+  const text = readFileSync(path, 'utf8');
+  const close = text.lastIndexOf(')');
+  const fields = text.slice(close + 2).split(' ');
+  return {
+    name: text.slice(text.indexOf('(') + 1, close),
+    cpuMs: (Number(fields[11]) + Number(fields[12])) * TICK_MS,
+    startedMs: Number(fields[19]) * TICK_MS,
+  };
+}
+
 /** True while process `pid` exists (zombies count as ended). */
 export function isRunning(pid) {
   try {
