@@ -101,6 +101,31 @@ describe('start-up error screen', () => {
     expect(style.lineHeight).toBe('1.5');
   });
 
+  it.each([
+    ['WebKit’s wording', 'ResizeObserver loop completed with undelivered notifications.'],
+    ['the other engines’ wording', 'ResizeObserver loop limit exceeded'],
+  ])(
+    'ignores the resize-observer loop notice in %s, before and after the editor is up',
+    (_, text) => {
+      install();
+      window.addEventListener('error', (e) => e.preventDefault(), { once: true });
+      window.dispatchEvent(new ErrorEvent('error', { message: text, cancelable: true }));
+      expect(document.body.innerHTML).toBe('<div id="app"><p>editor</p></div>');
+
+      const sink = document.createElement('script');
+      sink.textContent = `window.__tavoluxUncaught = function (error) {
+      document.head.append(Object.assign(document.createElement('p'), { className: 'taken' }));
+    };`;
+      document.head.append(sink);
+      window.addEventListener('error', (e) => e.preventDefault(), { once: true });
+      window.dispatchEvent(new ErrorEvent('error', { message: text, cancelable: true }));
+      expect(document.head.querySelectorAll('.taken')).toHaveLength(0);
+      const removal = document.createElement('script');
+      removal.textContent = 'delete window.__tavoluxUncaught;';
+      document.head.append(removal);
+    },
+  );
+
   it('leaves the page alone once the editor takes uncaught errors itself', () => {
     install();
     // Scripts see the document's own global, which the test's `window` does not share: the

@@ -100,7 +100,7 @@ bool ends_with(const std::string& text, const char* suffix) {
 
 const char* AssetScheme::security_policy() {
   return "default-src 'self'; "
-         "script-src 'self' 'sha256-nk+DMhYmNT3FrB98MOI02J0Pnqt/cYrDc5WT8lICXjY='; "
+         "script-src 'self' 'sha256-ebvBTrb+CrMtWDP9d6yL7uNE9ePdIFgNE+0U1NQBDzA='; "
          "style-src 'self' 'unsafe-inline'; "
          "img-src 'self' data: blob:; "
          "font-src 'self' data:; "

@@ -19,12 +19,6 @@ describe('reportUncaughtErrorsInBanner', () => {
       ['The index is not in the allowed range.'],
     ],
     ['an error event’s text', 'Script error.', ['Script error.']],
-    [
-      'WebKit’s resize-observer notice',
-      'ResizeObserver loop completed with undelivered notifications.',
-      [],
-    ],
-    ['the other engines’ wording of it', 'ResizeObserver loop limit exceeded', []],
   ])('%s', (_, error, shown) => {
     window.__tavoluxUncaught?.(error);
     expect(banner.messages).toEqual(shown);

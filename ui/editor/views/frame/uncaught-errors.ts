@@ -10,13 +10,7 @@ declare global {
   }
 }
 
-// WebKit reports a resize observer whose callback changed the layout again as an error event with
-// this text and no error: the rest of its notifications simply come with the next frame. It is no
-// failure, and the user must not read it as one.
-const RESIZE_LOOP_NOTICE = /^ResizeObserver loop /;
-
 function report(error: unknown): void {
-  if (typeof error === 'string' && RESIZE_LOOP_NOTICE.test(error)) return;
   showMessages([errorMessage(error)]);
 }
 
