@@ -11,6 +11,10 @@ import { followSystemTheme, openLinksInBrowser } from './platform';
 performance.mark('tavolux-modules-evaluated');
 followSystemTheme();
 openLinksInBrowser();
+// The compiled-in Inter is preloaded by index.html; waiting for it (milliseconds, from the program's
+// own bundle) lets the first layout find it at once. Laid out while it is still loading, every size
+// and weight would walk the rest of the family list through the system's font matching first.
+await document.fonts.load('14px Inter').catch(() => []);
 const app = createApp(EditorFrame);
 // Until the editor is on screen a failure belongs on the start-up error screen, also one inside
 // Vue, which would otherwise only reach the console.
