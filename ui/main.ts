@@ -11,9 +11,9 @@ import { followSystemTheme, openLinksInBrowser } from './platform';
 performance.mark('tavolux-modules-evaluated');
 followSystemTheme();
 openLinksInBrowser();
-// The compiled-in Inter is preloaded by index.html; waiting for it (milliseconds, from the program's
-// own bundle) lets the first layout find it at once. Laid out while it is still loading, every size
-// and weight would walk the rest of the family list through the system's font matching first.
+// Inter, compiled into the page, is ready within milliseconds. Laid out while it is still loading,
+// every size and weight on screen would first be matched through the rest of the family list
+// against the system's fonts, which took most of the time up to the first frame.
 await document.fonts.load('14px Inter').catch(() => []);
 const app = createApp(EditorFrame);
 // Until the editor is on screen a failure belongs on the start-up error screen, also one inside
