@@ -11,6 +11,10 @@ import { followSystemTheme, openLinksInBrowser } from './platform';
 performance.mark('tavolux-modules-evaluated');
 followSystemTheme();
 openLinksInBrowser();
+// Inter, compiled into the page, is ready within milliseconds. Laid out while it is still loading,
+// every size and weight on screen would first be matched through the rest of the family list
+// against the system's fonts, which took most of the time up to the first frame.
+await document.fonts.load('14px Inter').catch(() => []);
 const app = createApp(EditorFrame);
 // Until the editor is on screen a failure belongs on the start-up error screen, also one inside
 // Vue, which would otherwise only reach the console.

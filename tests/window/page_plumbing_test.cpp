@@ -138,6 +138,7 @@ TEST(AssetScheme, ContentTypesFollowTheExtension) {
       {"/assets/arrange.worker-x2.js", "text/javascript; charset=utf-8"},
       {"/assets/index-x3.css", "text/css; charset=utf-8"},
       {"/TavoluxLogo_small.jpg", "image/jpeg"},
+      {"/assets/inter-latin-wght-normal-x4.woff2", "font/woff2"},
       {"/x.svg", "image/svg+xml"},
       {"/no-extension", "application/octet-stream"},
   };

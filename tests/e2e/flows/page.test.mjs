@@ -65,6 +65,28 @@ test('the page shows the version the program was built with', async () => {
   assert.equal(await app.script('return window.tavolux.getVersion()'), version);
 });
 
+test('the editor’s text is set in the Inter compiled into the page', async () => {
+  const font = await app.script(`
+    const faces = [...document.fonts].filter((face) => face.family.replace(/"/g, '') === 'Inter');
+    // Where the face is missing or unusable, Inter falls back to the system's sans-serif.
+    const context = document.createElement('canvas').getContext('2d');
+    const width = (family) => {
+      context.font = '700 14px ' + family;
+      return context.measureText('Add photos · Export…').width;
+    };
+    return {
+      statuses: faces.map((face) => face.status),
+      differsFromSystem: width('Inter') !== width('sans-serif'),
+      toolbarFamily: getComputedStyle(document.querySelector('button.primary')).fontFamily,
+    };`);
+  assert.deepEqual(font, {
+    // Loaded from the program's own URL scheme under the page's content policy.
+    statuses: ['loaded'],
+    differsFromSystem: true,
+    toolbarFamily: 'Inter, system-ui, Avenir, Helvetica, Arial, sans-serif',
+  });
+});
+
 test('a module worker starts under the page’s content policy', async () => {
   const answer = await app.session.executeAsyncScript(`
     const done = arguments[0];
