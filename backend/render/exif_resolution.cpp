@@ -40,8 +40,7 @@ Bytes exif_resolution(double dpi) {
   constexpr std::uint32_t hundredths = 100;
   auto numerator = static_cast<std::uint32_t>(std::max(1.0, std::round(dpi * hundredths)));
   std::uint32_t common = std::gcd(numerator, hundredths);
-  Bytes out;
-  out.insert(out.end(), {'I', 'I', 42, 0});
+  Bytes out{'I', 'I', 42, 0};
   put32(out, directory_at);
   put16(out, 3);
   put_entry(out, x_resolution, type_rational, rationals_at);
