@@ -150,11 +150,12 @@ test('importing the same folder again skips every photo with one notice', async 
 
 test('Shuffle gives a new arrangement of the same photos', async () => {
   const before = await editorState();
+  const shown = (state) => JSON.stringify([state.plan, state.assignment]);
   await app.session.findElement(By.xpath(`//button[contains(., 'Shuffle layout')]`)).click();
   let state;
   await app.session.wait(async () => {
     state = await editorState();
-    return state.plan !== null && state.plan !== before.plan;
+    return state.plan !== null && shown(state) !== shown(before);
   }, PATIENCE_MS);
   state = await waitForMosaic(9);
   assert.deepEqual(

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { arrange, type ArrangeInput, type ArrangeRequest, type LayoutPlan } from '../../../arrange';
 import { handleArrangeRequest } from '../../../arrange/worker-protocol';
 import { defaultBox, defaultDocument, docPhotoFrom } from '../../document/defaults';
@@ -75,7 +75,11 @@ function withoutWorkers(): Setup {
   return { driver, workers: [], created: () => created };
 }
 
-const answerAll = (workers: FakeWorker[]) => workers.forEach((worker) => worker.answerAll());
+/** Answers until every queue is empty, including runs that answers start. */
+function answerAll(workers: FakeWorker[]): void {
+  while (workers.some((worker) => worker.inbox.length > 0))
+    workers.forEach((worker) => worker.answerAll());
+}
 
 function usePhotos(count: number): void {
   const shapes = [
@@ -270,6 +274,50 @@ describe('arrange driver without workers', () => {
     expect(plan.panels).toEqual([]);
     expect(plan.slotCount).toBe(1);
     expect(doc.layout.assignment).toEqual(['']);
+  });
+});
+
+describe('shuffles', () => {
+  /** Math.random's next answers, each the seed floor(r × 4294967295) a shuffle draws. */
+  const drawSeeds = (...rs: number[]) => {
+    const random = vi.spyOn(Math, 'random');
+    for (const r of rs) random.mockReturnValueOnce(r);
+    random.mockReturnValue(0.75);
+  };
+  const seedOf = (r: number) => Math.floor(r * 4294967295);
+
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
+
+  it('shuffles again when a fresh seed finds the layout already shown', () => {
+    usePhotos(9);
+    const { driver, workers } = withWorkers(2);
+    drawSeeds(0.25, 0.25, 0.5);
+    driver.rearrange();
+    answerAll(workers);
+    const shown = layoutCopy();
+    driver.rearrange(); // draws 0.25 again: the same layout, so it tries 0.5
+    answerAll(workers);
+    expect(lastInput(workers).seed).toBe(seedOf(0.5));
+    const expected = arrange(lastInput(workers))!;
+    expect(doc.layout.plan).toEqual(expected.plan);
+    expect(doc.layout.assignment).toEqual(expected.assignment);
+    expect(layoutCopy()).not.toEqual(shown);
+    expect(ui.progress).toBeNull();
+  });
+
+  it('gives up after a few seeds when only one layout exists, and keeps a given seed as asked', () => {
+    usePhotos(1);
+    const { driver } = withoutWorkers();
+    const random = vi.spyOn(Math, 'random');
+    driver.rearrange(3);
+    const shown = layoutCopy();
+    driver.rearrange(3);
+    expect(random).not.toHaveBeenCalled();
+    driver.rearrange();
+    expect(random).toHaveBeenCalledTimes(5);
+    expect(layoutCopy()).toEqual(shown);
   });
 });
 

@@ -26,6 +26,12 @@ import {
 
 const ARRANGING_LABEL = 'Arranging';
 
+/**
+ * How many more fresh seeds a shuffle tries when it comes back as the layout already shown; with
+ * few photos a different seed often finds the same best grid, and the click would seem dead.
+ */
+const SHUFFLE_RETRIES = 4;
+
 /** A fresh seed for a new shuffle. */
 function randomSeed(): number {
   return Math.floor(Math.random() * 4294967295);
@@ -37,6 +43,15 @@ export function applyArrangeResult(result: ArrangeResult | null): void {
   if (result === null) return;
   doc.layout.plan = result.plan;
   doc.layout.assignment = result.assignment;
+}
+
+/** Whether a run's result would leave the page as it is: the same grid with the same photos. */
+function showsAlready(result: ArrangeResult): boolean {
+  const { plan, assignment } = toRaw(doc.layout);
+  return (
+    JSON.stringify(result.assignment) === JSON.stringify(assignment) &&
+    JSON.stringify(result.plan) === JSON.stringify(plan)
+  );
 }
 
 /**
@@ -117,8 +132,15 @@ export class ArrangeDriver {
     return this.pool === 'failed' ? null : this.pool;
   }
 
-  /** Starts a new arrangement of the document's photos; every run is a new shuffle by default. */
-  rearrange(seed: number = randomSeed()): void {
+  /**
+   * Starts a new arrangement of the document's photos. Without a seed it is a new shuffle, which
+   * differs from the layout shown whenever a few fresh seeds can find one that does.
+   */
+  rearrange(seed?: number): void {
+    this.startRun(seed ?? randomSeed(), seed === undefined ? SHUFFLE_RETRIES : 0);
+  }
+
+  private startRun(seed: number, retriesLeft: number): void {
     const centerpiece = centerpieceSpec();
     const count = doc.photos.length;
     if (count === 0 && doc.centerpiece?.kind !== 'box') {
@@ -161,7 +183,7 @@ export class ArrangeDriver {
     this.showProgress = count > PROGRESS_PHOTO_COUNT;
     const pool = this.arrangeWorker();
     if (pool === null) {
-      this.arrangeOnPage(input);
+      this.arrangeOnPage(input, retriesLeft);
       return;
     }
     if (this.showProgress)
@@ -172,19 +194,29 @@ export class ArrangeDriver {
           ui.progress = { label: ARRANGING_LABEL, current, total, detail: '' };
       },
       result: (result) => {
-        if (token === this.latestToken) this.applyToSameDocument(result);
+        if (token === this.latestToken) this.finishRun(result, retriesLeft);
       },
     });
   }
 
   /** The search on the page's thread, without progress. "Arranging" never outlives it. */
-  private arrangeOnPage(input: ArrangeInput): void {
+  private arrangeOnPage(input: ArrangeInput, retriesLeft = 0): void {
     let result: ArrangeResult | null = null;
     try {
       result = arrange(input);
     } finally {
-      this.applyToSameDocument(result);
+      this.finishRun(result, retriesLeft);
     }
+  }
+
+  /** Applies the latest run's result, or shuffles again when it would change nothing. */
+  private finishRun(result: ArrangeResult | null, retriesLeft: number): void {
+    const sameDocument = toRaw(doc.layout) === this.runLayout;
+    if (retriesLeft > 0 && sameDocument && result !== null && showsAlready(result)) {
+      this.startRun(randomSeed(), retriesLeft - 1);
+      return;
+    }
+    this.applyToSameDocument(result);
   }
 
   /** A layout made for a document that has since been replaced as a whole is not applied. */
