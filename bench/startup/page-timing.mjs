@@ -18,6 +18,7 @@ const MILESTONES = [
   ['page parsed', 'domInteractive'],
   ['bundle arrived and parsed', 'tavolux-bundle-started'],
   ['modules evaluated', 'tavolux-modules-evaluated'],
+  ['font ready', 'tavolux-font-ready'],
   ['editor mounted', 'tavolux-mounted'],
   ['first frame begun', 'tavolux-first-frame'],
   ['first contentful paint', 'first-contentful-paint'],
