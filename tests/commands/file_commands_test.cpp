@@ -2,6 +2,7 @@
 // is free at once, a cheap call is answered while a slow one is in flight, and calls on one file
 // keep their order.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "app/command_table.h"
 #include "commands/command_layer.h"
@@ -74,6 +76,10 @@ TEST_F(FileCommandsTest, RecoveryFileCallsKeepTheirOrder) {
   // Something else meanwhile, so that a write that did not wait would have had its turn.
   ASSERT_FALSE(layer.call_and_wait("missing_paths", {{"paths", Json::array()}}).is_error());
   ASSERT_EQ(::write(writer, "older", 5), 5);
+  // A pipe drops what it holds once no one has it open: close only after the reader took it.
+  int unread = 0;
+  while (::ioctl(writer, FIONREAD, &unread) == 0 && unread > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ::close(writer);
   both.get_future().get();
   ASSERT_EQ(replies[0].first, "read_autosave");
