@@ -26,7 +26,7 @@ namespace {
 void load_vips() {
   // Global, as when linked: libvips' own calls must reach the program's error buffer functions,
   // and its modules (HEIF, PDF…) look up its symbols.
-  void* library = dlopen("libvips-cpp.so.42", RTLD_NOW | RTLD_GLOBAL);
+  void* library = dlopen(TAVOLUX_VIPS_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
   if (library == nullptr) cannot_load(dlerror());
   for (unsigned long i = 0; i < tavolux_vips_count; ++i) {
     void* address = dlsym(library, tavolux_vips_names[i]);
