@@ -195,9 +195,13 @@ export class App {
 /**
  * Starts Tavolux under WebDriver. Uses the run's display (TAVOLUX_E2E_DISPLAY, set by run.mjs),
  * or starts its own Xvfb when a flow file runs alone. `env` adds to the program's environment;
- * `args` are the program's command-line arguments.
+ * `args` are the program's command-line arguments; `program` another copy of the automation build.
  */
-export async function openApp({ env: extraEnv = {}, args = [] } = {}) {
+export async function openApp({
+  env: extraEnv = {},
+  args = [],
+  program = join(BUILD_DIR, 'tavolux-automation'),
+} = {}) {
   let display = process.env.TAVOLUX_E2E_DISPLAY;
   const ownDisplay = display ? null : await startXvfb();
   display ??= ownDisplay.display;
@@ -222,7 +226,7 @@ export async function openApp({ env: extraEnv = {}, args = [] } = {}) {
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: 'Tavolux',
-        'webkitgtk:browserOptions': { binary: join(BUILD_DIR, 'tavolux-automation'), args },
+        'webkitgtk:browserOptions': { binary: program, args },
       })
       .build();
   } catch (error) {
