@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/library_extent.h"
 #include "imaging/image_module.h"
 
 namespace tavolux {
@@ -36,6 +37,9 @@ ImageModuleLoader::ImageModuleLoader(std::string path, std::string program_versi
 const CommandRow& ImageModuleLoader::command(const std::string& name) {
   std::lock_guard lock(mutex_);
   if (!rows_) {
+    std::string cut_short = library_cut_short(path_);
+    if (!cut_short.empty())
+      throw std::runtime_error("load image module " + path_ + ": " + cut_short);
     // Opened alone first: a module of another version must not lend its names to anything.
     void* library = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) throw load_failure(path_);

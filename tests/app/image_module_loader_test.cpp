@@ -33,8 +33,17 @@ struct UnusableModule {
   std::function<std::string(const test::TempDir& dir)> place;
   // The message: "load image module PATH: " and the loader's words, or a whole text of its own.
   std::string message_after_path;
+  // The message only starts so; the rest depends on the build.
+  bool open_ended = false;
   bool loader_message = true;
 };
+
+// The real module's first `size` bytes, as an interrupted copy leaves it.
+std::string cut_module(const test::TempDir& dir, std::uintmax_t size) {
+  std::filesystem::copy_file(IMAGE_MODULE, dir / "tavolux-imaging.so");
+  std::filesystem::resize_file(dir / "tavolux-imaging.so", size);
+  return dir.file("tavolux-imaging.so");
+}
 
 std::vector<UnusableModule> unusable_modules() {
   return {
@@ -52,17 +61,14 @@ std::vector<UnusableModule> unusable_modules() {
          return dir.file("tavolux-imaging.so");
        },
        ": cannot read file data: Is a directory"},
-      {"cut short",
-       [](const auto& dir) {
-         std::filesystem::copy_file(IMAGE_MODULE, dir / "tavolux-imaging.so");
-         std::filesystem::resize_file(dir / "tavolux-imaging.so", 1000);
-         return dir.file("tavolux-imaging.so");
-       },
+      {"cut short", [](const auto& dir) { return cut_module(dir, 1000); },
+       ": file cut short: 1000 of ", true},
+      {"cut inside its header", [](const auto& dir) { return cut_module(dir, 40); },
        ": file too short"},
       {"no commands entry", [](const auto&) { return std::string(NO_COMMANDS_MODULE); },
        ": undefined symbol: tavolux_image_module_commands"},
       {"another version", [](const auto&) { return std::string(OTHER_VERSION_MODULE); },
-       " is version 0.0.1, the program is " PROGRAM_VERSION, false},
+       " is version 0.0.1, the program is " PROGRAM_VERSION, false, false},
   };
 }
 
@@ -74,9 +80,10 @@ TEST(ImageModuleLoader, AnUnusableModuleIsNamedWithTheReasonAtEveryCall) {
     ImageModuleLoader module(path, PROGRAM_VERSION);
     std::string expected =
         (c.loader_message ? "load image module " : "image module ") + path + c.message_after_path;
-    EXPECT_EQ(load_failure(module), expected);
+    std::string failure = load_failure(module);
+    EXPECT_EQ(c.open_ended ? failure.substr(0, expected.size()) : failure, expected);
     // Tried again, not remembered: the same answer, and nothing of the library left behind.
-    EXPECT_EQ(load_failure(module), expected);
+    EXPECT_EQ(load_failure(module), failure);
     EXPECT_EQ(dlsym(RTLD_DEFAULT, "tavolux_image_module_version"), nullptr);
   }
 }
@@ -130,7 +137,12 @@ TEST(ImageCommandStandIns, LoadTheModuleOnTheWorkerAndAnswerItsFailureAsTheComma
     ASSERT_NE(row, rows.end());
     CommandJob job;
     ASSERT_NO_THROW(job = row->parse(Arguments(call.command, call.args, &row->arguments)));
-    EXPECT_THROW(job(context), std::runtime_error);
+    try {
+      static_cast<void>(job(context));
+      ADD_FAILURE() << "ran without its module";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), "load image module " + reason);
+    }
     CommandLayer layer{image_command_stand_ins(module), no_window_context(events)};
     for (int attempt = 0; attempt < 2; ++attempt) {
       Reply reply = layer.call_and_wait(call.command, call.args);
