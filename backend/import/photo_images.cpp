@@ -38,6 +38,11 @@ Raster to_raster(const VImage& image) {
   return rgb;
 }
 
+std::shared_ptr<Raster> upright_raster(const AreaResampler& resampled, int orientation) {
+  return std::make_shared<Raster>(
+      to_raster(turn_upright(to_vips(resampled_rgb(resampled)), orientation)));
+}
+
 // Feeds every row of `image` to the resamplers and to `copy`, top to bottom, a strip at a time.
 void stream_rows(const VImage& image, std::initializer_list<AreaResampler*> resamplers,
                  UprightRowWriter* copy) {
@@ -89,6 +94,13 @@ std::variant<PhotoImages, std::string> make_images(const std::string& path,
     std::optional<AreaResampler> reduced_copy;
     std::shared_ptr<Raster> copy;
     std::optional<UprightRowWriter> copy_rows;
+    // The small copy, unless the copy itself is no larger.
+    std::optional<AreaResampler> small_copy;
+    if (with_working_copy && std::max(source.width, source.height) > int{small_copy_side}) {
+      PixelSize small =
+          fit_into_box(images.full_size, {int{small_copy_side}, int{small_copy_side}});
+      small_copy.emplace(source, stored_size(small, photo.orientation), 3);
+    }
     if (with_working_copy && copy_fits) {
       PixelSize upright = stored_size(source, photo.orientation);
       copy = new_copy_pixels(static_cast<std::uint32_t>(upright.width),
@@ -98,23 +110,23 @@ std::variant<PhotoImages, std::string> make_images(const std::string& path,
     } else if (with_working_copy) {
       reduced_copy.emplace(source, fit_into_box(source, working_copy_box), 3);
     }
-    stream_rows(
-        rgb,
-        {detection ? &*detection : nullptr, &thumbnail, reduced_copy ? &*reduced_copy : nullptr},
-        copy_rows ? &*copy_rows : nullptr);
+    stream_rows(rgb,
+                {detection ? &*detection : nullptr, &thumbnail,
+                 reduced_copy ? &*reduced_copy : nullptr, small_copy ? &*small_copy : nullptr},
+                copy_rows ? &*copy_rows : nullptr);
 
     if (detection) {
       images.detection =
           to_raster(turn_upright(to_vips(resampled_rgb(*detection)), photo.orientation));
     }
     images.thumbnail = turn_upright(to_vips(resampled_rgb(thumbnail)), photo.orientation);
-    if (reduced_copy) {
-      copy = std::make_shared<Raster>(
-          to_raster(turn_upright(to_vips(resampled_rgb(*reduced_copy)), photo.orientation)));
-    }
-    if (copy) {
-      images.copy = {std::move(copy), static_cast<std::uint32_t>(photo.full_width),
-                     static_cast<std::uint32_t>(photo.full_height)};
+    auto full_width = static_cast<std::uint32_t>(photo.full_width);
+    auto full_height = static_cast<std::uint32_t>(photo.full_height);
+    if (reduced_copy) copy = upright_raster(*reduced_copy, photo.orientation);
+    if (copy) images.copy = {std::move(copy), full_width, full_height};
+    if (small_copy) {
+      images.small_copy =
+          WorkingCopy{upright_raster(*small_copy, photo.orientation), full_width, full_height};
     }
     return images;
   } catch (const vips::VError& e) {
