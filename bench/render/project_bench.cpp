@@ -306,8 +306,9 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(sets);
     std::fflush(stdout);
-    std::string command =
-        std::string("/proc/self/exe --project ") + folder + " " + std::to_string(count);
+    // In a process of its own, so that its memory peak is its own.
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string command = self + " --project " + folder + " " + std::to_string(count);
     return std::system(command.c_str()) == 0 ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "project_bench: %s\n", error.what());
