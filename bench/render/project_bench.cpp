@@ -256,15 +256,21 @@ int run_project(const std::string& folder, int count) {
 
   std::vector<std::string> some(photos.begin(), photos.begin() + std::min(count, page_cells));
   ExportSpec small_page = mosaic(a3_width, a3_height, page_cells, some, photo_width, photo_height);
-  std::optional<std::variant<Composition, std::string>> from_copies, from_files, from_disk;
-  Timing drawn_copies =
-      timed([&] { from_copies = compose(small_page, nullptr, max_overlap_bytes, &copies); });
+  // One page aside at a time beside the one from the files, as the program holds one.
+  std::optional<std::variant<Composition, std::string>> from_files, from_copies;
   Timing drawn_files = timed([&] { from_files = compose(small_page, nullptr); });
   Timing floor = decode_floor(small_page);
+  Timing drawn_copies =
+      timed([&] { from_copies = compose(small_page, nullptr, max_overlap_bytes, &copies); });
+  double psnr_memory = psnr(drawn_page(*from_copies), drawn_page(*from_files));
+  from_copies.reset();
   {
     WorkingCopies later(cache, max_copy_memory_bytes, max_copy_disk_bytes);
-    from_disk = compose(small_page, nullptr, max_overlap_bytes, &later);
+    from_copies = compose(small_page, nullptr, max_overlap_bytes, &later);
   }
+  double psnr_disk = psnr(drawn_page(*from_copies), drawn_page(*from_files));
+  from_copies.reset();
+  from_files.reset();
   std::printf("  A3 page of %d cells:\n", page_cells);
   print_row("  drawn from the copies", drawn_copies);
   std::snprintf(note, sizeof note, "(%.2f x the floor, cpu %.2f x)",
@@ -272,8 +278,7 @@ int run_project(const std::string& folder, int count) {
   print_row("  drawn from the files", drawn_files, note);
   print_row("  floor: each photo decoded once, reduced", floor);
   std::printf("  PSNR from copies against from files: %.1f dB in memory, %.1f dB from the folder\n",
-              psnr(drawn_page(*from_copies), drawn_page(*from_files)),
-              psnr(drawn_page(*from_disk), drawn_page(*from_files)));
+              psnr_memory, psnr_disk);
   std::printf("  peak resident of the whole process: %.0f MB\n", peak_mb());
   fs::remove_all(cache);
   return 0;
