@@ -28,6 +28,8 @@ class ImportRun {
         slots_(paths.size()) {}
 
   LoadOutcome run() {
+    // The copies are written once the import has the processors no more.
+    WorkingCopies::WritesHeld held(copies_);
     run_workers(
         std::min(paths_.size(), available_parallelism()), [this] { load_thread(); }, {},
         [this] { failed_.store(true); });

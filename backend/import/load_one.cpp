@@ -63,7 +63,8 @@ std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std:
   } catch (const vips::VError& e) {
     return "encode " + path + ": " + vips_failure_text(e);
   }
-  if (stamp && images.copy.pixels) copies->keep(path, *stamp, std::move(images.copy));
+  if (stamp && images.copy.pixels)
+    copies->keep(path, *stamp, std::move(images.copy), std::move(images.small_copy));
   return photo;
 }
 

@@ -29,13 +29,21 @@ VImage to_vips(const Raster& rgb) {
   return VImage(image).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-Raster to_raster(const VImage& image) {
-  Raster rgb(static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()));
-  std::size_t size = 0;
-  auto* data = static_cast<std::uint8_t*>(image.write_to_memory(&size));
-  std::copy_n(data, std::min(size, rgb.byte_size()), rgb.data());
-  g_free(data);
-  return rgb;
+// Area-averages a picture to `size`.
+Raster reduced(const Raster& picture, PixelSize size) {
+  AreaResampler resampler({static_cast<int>(picture.width()), static_cast<int>(picture.height())},
+                          size, 3);
+  for (std::uint32_t y = 0; y < picture.height(); ++y) resampler.add_row(picture.row(y));
+  return resampled_rgb(resampler);
+}
+
+// A picture as stored, turned upright for EXIF orientation `orientation`.
+Raster turned_upright(const Raster& stored, int orientation) {
+  bool swap = swaps_sides(orientation);
+  Raster upright(swap ? stored.height() : stored.width(), swap ? stored.width() : stored.height());
+  UprightRowWriter rows(upright, orientation, stored.width(), stored.height());
+  for (std::uint32_t y = 0; y < stored.height(); ++y) rows.write(y, stored.row(y));
+  return upright;
 }
 
 // Feeds every row of `image` to the resamplers and to `copy`, top to bottom, a strip at a time.
@@ -76,13 +84,25 @@ std::variant<PhotoImages, std::string> make_images(const std::string& path,
     // area averaging gives the same pixels either way.
     VImage rgb = to_rgb8(photo.image);
     PixelSize source{rgb.width(), rgb.height()};
-    std::optional<AreaResampler> detection;
-    if (with_detection_image) {
-      detection.emplace(
-          source, stored_size(fit_into_box(images.full_size, detection_box), photo.orientation), 3);
+    auto stored_fit = [&](PixelSize box) {
+      return stored_size(fit_into_box(images.full_size, box), photo.orientation);
+    };
+    PixelSize detection_size = stored_fit(detection_box);
+    PixelSize thumbnail_size = stored_fit(thumbnail_box);
+    // The small copy, unless the copy itself is no larger.
+    bool with_small_copy =
+        with_working_copy && std::max(source.width, source.height) > int{small_copy_side};
+    PixelSize small_size = stored_fit({int{small_copy_side}, int{small_copy_side}});
+    // The thumbnail and the small copy are reduced from the detection image when that is itself
+    // a reduction: averaging its 640 pixels costs a fraction of averaging the whole decode again.
+    bool via_detection = with_detection_image && detection_size.width <= source.width &&
+                         detection_size.height <= source.height;
+    std::optional<AreaResampler> detection, thumbnail, small_copy;
+    if (with_detection_image) detection.emplace(source, detection_size, 3);
+    if (!via_detection) {
+      thumbnail.emplace(source, thumbnail_size, 3);
+      if (with_small_copy) small_copy.emplace(source, small_size, 3);
     }
-    AreaResampler thumbnail(
-        source, stored_size(fit_into_box(images.full_size, thumbnail_box), photo.orientation), 3);
     // The copy is taken row by row as decoded, turned upright on the way, unless it must shrink.
     bool copy_fits =
         source.width <= working_copy_box.width && source.height <= working_copy_box.height;
@@ -98,23 +118,29 @@ std::variant<PhotoImages, std::string> make_images(const std::string& path,
     } else if (with_working_copy) {
       reduced_copy.emplace(source, fit_into_box(source, working_copy_box), 3);
     }
-    stream_rows(
-        rgb,
-        {detection ? &*detection : nullptr, &thumbnail, reduced_copy ? &*reduced_copy : nullptr},
-        copy_rows ? &*copy_rows : nullptr);
+    stream_rows(rgb,
+                {detection ? &*detection : nullptr, thumbnail ? &*thumbnail : nullptr,
+                 reduced_copy ? &*reduced_copy : nullptr, small_copy ? &*small_copy : nullptr},
+                copy_rows ? &*copy_rows : nullptr);
 
-    if (detection) {
-      images.detection =
-          to_raster(turn_upright(to_vips(resampled_rgb(*detection)), photo.orientation));
-    }
-    images.thumbnail = turn_upright(to_vips(resampled_rgb(thumbnail)), photo.orientation);
+    Raster stored_detection = detection ? resampled_rgb(*detection) : Raster();
+    auto stored_reduction = [&](const std::optional<AreaResampler>& resampler, PixelSize size) {
+      return via_detection ? reduced(stored_detection, size) : resampled_rgb(*resampler);
+    };
+    images.thumbnail =
+        to_vips(turned_upright(stored_reduction(thumbnail, thumbnail_size), photo.orientation));
+    if (detection) images.detection = turned_upright(stored_detection, photo.orientation);
+    auto full_width = static_cast<std::uint32_t>(photo.full_width);
+    auto full_height = static_cast<std::uint32_t>(photo.full_height);
     if (reduced_copy) {
-      copy = std::make_shared<Raster>(
-          to_raster(turn_upright(to_vips(resampled_rgb(*reduced_copy)), photo.orientation)));
+      copy =
+          std::make_shared<Raster>(turned_upright(resampled_rgb(*reduced_copy), photo.orientation));
     }
-    if (copy) {
-      images.copy = {std::move(copy), static_cast<std::uint32_t>(photo.full_width),
-                     static_cast<std::uint32_t>(photo.full_height)};
+    if (copy) images.copy = {std::move(copy), full_width, full_height};
+    if (with_small_copy) {
+      auto small = std::make_shared<Raster>(
+          turned_upright(stored_reduction(small_copy, small_size), photo.orientation));
+      images.small_copy = WorkingCopy{std::move(small), full_width, full_height};
     }
     return images;
   } catch (const vips::VError& e) {

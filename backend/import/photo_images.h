@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -23,13 +24,16 @@ struct PhotoImages {
   Raster detection;        // 8-bit RGB fitted into detection_box; empty unless asked for
   vips::VImage thumbnail;  // 8-bit RGB fitted into thumbnail_box
   WorkingCopy copy;        // upright; empty unless asked for
-  bool damaged = false;    // the file ends early: only its first part could be read
+  // Upright, fitted into small_copy_side; only beside a copy that is larger.
+  std::optional<WorkingCopy> small_copy;
+  bool damaged = false;  // the file ends early: only its first part could be read
 };
 
 // Decodes `path` at the smallest size the decoder offers that still covers the detection box,
 // then area-averages it to both sizes and turns the results upright; the decoded image itself,
-// upright, is kept as the working copy when asked for. A file that ends early gives the part that
-// could be read, marked damaged. Errors: "open …", "read …", "decode …" as for decode_oriented.
+// upright, is kept as the working copy when asked for, with a small copy beside it. A file that
+// ends early gives the part that could be read, marked damaged. Errors: "open …", "read …", "decode
+// …" as for decode_oriented.
 [[nodiscard]] std::variant<PhotoImages, std::string> make_photo_images(
     const std::string& path, bool with_detection_image, bool with_working_copy = false);
 

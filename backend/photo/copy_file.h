@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "photo/file_stamp.h"
@@ -9,16 +10,25 @@
 
 namespace tavolux {
 
-// One working copy on disk: the photo's path and stamp, its sizes, then the raw RGB rows. Raw,
-// because writing and reading it costs hardly more than copying the bytes, and no pixel changes.
+// One photo's working copies on disk: the photo's path and stamp, each copy's size, place and
+// checksum, then the copies as JPEG (see copy_codec.h), smallest first, so that a reader takes
+// the one it needs without reading the others.
 
-// Writes `copy` of the photo at `photo_path` to `file`, through a partial file renamed into place;
-// false when any step fails (the partial file is then removed).
+// Writes the `copies` (smallest first) of the photo at `photo_path` to `file`, through a partial
+// file renamed into place, so that another process never reads half a file; false when any step
+// fails (the partial file is then removed).
 [[nodiscard]] bool write_copy_file(const std::filesystem::path& file, const std::string& photo_path,
-                                   const FileStamp& stamp, const WorkingCopy& copy);
+                                   const FileStamp& stamp, std::span<const WorkingCopy> copies);
 
-// The copy in `file` when it was made from `photo_path` with that stamp and is whole.
-std::optional<WorkingCopy> read_copy_file(const std::filesystem::path& file,
-                                          const std::string& photo_path, const FileStamp& stamp);
+struct CopyFileRead {
+  std::optional<WorkingCopy> copy;
+  // The file can never serve: damaged, cut short, or made from an earlier state of the photo.
+  bool unusable = false;
+};
+
+// The smallest copy in `file` that `enough` accepts, when the file holds copies of `photo_path`
+// as `stamp` describes it.
+CopyFileRead read_copy_file(const std::filesystem::path& file, const std::string& photo_path,
+                            const FileStamp& stamp, const CopyIsEnough& enough);
 
 }  // namespace tavolux

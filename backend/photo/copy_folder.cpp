@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "photo/copy_file.h"
+#include "photo/fnv_hash.h"
 
 namespace tavolux {
 namespace {
@@ -20,16 +21,6 @@ constexpr const char* copy_extension = ".copy";
 constexpr const char* partial_extension = ".partial";
 // A partial file this old was left by a writer that stopped half-way.
 constexpr auto abandoned_after = std::chrono::hours(1);
-
-// FNV-1a: the same name for a path in every run and every build.
-std::uint64_t path_hash(const std::string& path) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : path) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -49,26 +40,29 @@ CopyFolder::CopyFolder(fs::path folder, std::uint64_t max_bytes)
 fs::path CopyFolder::file_for(const std::string& photo_path) const {
   char name[17];
   std::snprintf(name, sizeof name, "%016llx",
-                static_cast<unsigned long long>(path_hash(photo_path)));
+                static_cast<unsigned long long>(fnv1a(photo_path.data(), photo_path.size())));
   return folder_ / (std::string(name) + copy_extension);
 }
 
 bool CopyFolder::store(const std::string& photo_path, const FileStamp& stamp,
-                       const WorkingCopy& copy) {
+                       std::span<const WorkingCopy> copies) {
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) return false;
-  bool stored = write_copy_file(file_for(photo_path), photo_path, stamp, copy);
+  bool stored = write_copy_file(file_for(photo_path), photo_path, stamp, copies);
   remove_least_recently_used();
   return stored;
 }
 
-std::optional<WorkingCopy> CopyFolder::load(const std::string& photo_path, const FileStamp& stamp) {
+std::optional<WorkingCopy> CopyFolder::load(const std::string& photo_path, const FileStamp& stamp,
+                                            const CopyIsEnough& enough) {
   fs::path file = file_for(photo_path);
-  auto copy = read_copy_file(file, photo_path, stamp);
+  CopyFileRead read = read_copy_file(file, photo_path, stamp, enough);
+  std::error_code error;
+  if (read.unusable) fs::remove(file, error);
   // Its modification time is its last use, which decides what is removed first.
-  if (copy) ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
-  return copy;
+  if (read.copy) ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+  return std::move(read.copy);
 }
 
 void CopyFolder::remove_least_recently_used() {

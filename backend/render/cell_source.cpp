@@ -23,8 +23,7 @@ Raster decode_rgb8(const VImage& image) {
 
 // JPEG decoders reduce by 2, 4 or 8 and round the size up, so ratios of the sizes would be off
 // by up to a pixel at the far edge; other decoders scale to the size they report.
-void set_scale(CellSource& source) {
-  std::uint32_t w = source.pixels->width(), h = source.pixels->height();
+void set_scale(CellSource& source, std::uint32_t w, std::uint32_t h) {
   for (std::uint32_t shrink : {2u, 4u, 8u}) {
     if ((source.full_width + shrink - 1) / shrink == w &&
         (source.full_height + shrink - 1) / shrink == h) {
@@ -59,16 +58,21 @@ std::variant<CellSource, std::string> decode_photo_source(const std::string& pat
   source.pixels = std::make_shared<const Raster>(std::move(upright.pixels));
   source.full_width = static_cast<std::uint32_t>(upright.full_width);
   source.full_height = static_cast<std::uint32_t>(upright.full_height);
-  set_scale(source);
+  set_scale(source, source.pixels->width(), source.pixels->height());
   return source;
 }
 
 CellSource source_from_copy(const WorkingCopy& copy) {
-  CellSource source;
+  CellSource source = copy_source_shape(copy.size());
   source.pixels = copy.pixels;
-  source.full_width = copy.full_width;
-  source.full_height = copy.full_height;
-  set_scale(source);
+  return source;
+}
+
+CellSource copy_source_shape(const CopySize& size) {
+  CellSource source;
+  source.full_width = size.full_width;
+  source.full_height = size.full_height;
+  set_scale(source, size.width, size.height);
   return source;
 }
 

@@ -31,6 +31,10 @@ struct CellSource {
 // Draws from a photo's working copy.
 CellSource source_from_copy(const WorkingCopy& copy);
 
+// A working copy of that size as a source without its pixels, to judge whether it would serve
+// before they are read.
+CellSource copy_source_shape(const CopySize& size);
+
 // Decodes an image that the page sent as base64 text, at full resolution. Errors begin
 // "decode generated cell: " (bad base64) or "open generated cell: " (not a readable image).
 [[nodiscard]] std::variant<CellSource, std::string> decode_generated_source(

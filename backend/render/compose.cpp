@@ -212,14 +212,17 @@ class Composer {
     return decoded;
   }
 
-  // The photo's working copy when it has as many pixels as every cell of the group asks for.
+  // The photo's smallest working copy that has as many pixels as every cell of the group asks
+  // for; judged by its size, so a copy too small is never read.
   std::optional<CellSource> working_copy_for(const SourceGroup& group) const {
     if (!copies_) return std::nullopt;
-    std::optional<WorkingCopy> copy = copies_->find(spec_.cells[group.cells.front()].path);
+    std::optional<WorkingCopy> copy =
+        copies_->find(spec_.cells[group.cells.front()].path, [&](const CopySize& size) {
+          CellSource shape = copy_source_shape(size);
+          return covers(shape, exact_shrink(group, shape));
+        });
     if (!copy) return std::nullopt;
-    CellSource source = source_from_copy(*copy);
-    if (!covers(source, exact_shrink(group, source))) return std::nullopt;
-    return source;
+    return source_from_copy(*copy);
   }
 
   void decode_group(GroupState& state) {
@@ -317,6 +320,8 @@ std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmit
     return result;
   }
   ensure_vips_started();
+  // The copies are written once the page has the processors no more.
+  WorkingCopies::WritesHeld held(copies);
   Composer composer(spec, progress, result.canvas, max_aside_bytes, copies);
   composer.run(std::min(spec.cells.size(), available_parallelism()), background);
   result.cell_errors = composer.take_errors();

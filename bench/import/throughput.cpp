@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -81,7 +82,16 @@ int import_in_child(const std::string& list_file) {
   for (std::string line; std::getline(in, line);) paths.push_back(line);
   ensure_vips_started();
   NoEvents events;
-  LoadOutcome outcome = load_images(paths, events, [] { return make_detector(); });
+  // As the program imports: keeping working copies, written to disk once the import is over.
+  std::filesystem::path cache = list_file + ".copies";
+  std::filesystem::remove_all(cache);
+  LoadOutcome outcome;
+  {
+    WorkingCopies copies(cache, max_copy_memory_bytes, max_copy_disk_bytes);
+    outcome = load_images(
+        paths, events, [] { return make_detector(); }, &copies);
+  }
+  std::filesystem::remove_all(cache);
   if (!outcome.errors.empty()) {
     std::fprintf(stderr, "%s\n", outcome.errors.front().c_str());
     return 1;

@@ -15,8 +15,8 @@ struct RunFigures {
   double peak_mb = 0;
 };
 
-// load_images on every photo of the set in a child process of `self` (the benchmark started
-// with --child), with as many loading threads as processors.
+// load_images on every photo of the set, keeping working copies, in a child process of `self`
+// (the benchmark started with --child), with as many loading threads as processors.
 RunFigures time_import(const std::string& self, const PhotoSet& photos);
 
 // vipsthumbnail --size 640 on the same photos, split over as many processes as processors.

@@ -28,6 +28,7 @@
 #include "base/byte_sink.h"
 #include "base/vips_runtime.h"
 #include "bench_layout.h"
+#include "bench_steps.h"
 #include "import/face_detector.h"
 #include "import/load_images.h"
 #include "photo/working_copies.h"
@@ -52,77 +53,6 @@ constexpr int preview_runs = 5;
 struct NoEvents : EventEmitter {
   void emit(const std::string&, const Json&) override {}
 };
-
-struct Timing {
-  double wall_s = 0, cpu_s = 0;
-};
-
-double load_average() {
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  return load[0];
-}
-
-Timing timed(const std::function<void()>& step) {
-  auto start = std::chrono::steady_clock::now();
-  double cpu = cpu_seconds();
-  step();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          cpu_seconds() - cpu};
-}
-
-// The drawn page; throws when it or any of its cells failed.
-const Raster& drawn_page(const std::variant<Composition, std::string>& composed) {
-  if (auto* error = std::get_if<std::string>(&composed)) throw std::runtime_error(*error);
-  const auto& page = std::get<Composition>(composed);
-  if (!page.cell_errors.empty()) throw std::runtime_error(page.cell_errors.front());
-  return page.canvas;
-}
-
-void export_jpeg(const ExportSpec& spec, WorkingCopies* copies, const std::string& path) {
-  auto composed = compose(spec, nullptr, max_overlap_bytes, copies);
-  std::string error = write_page(drawn_page(composed), path, "jpeg", 92, 300);
-  if (!error.empty()) throw std::runtime_error(error);
-}
-
-struct PreviewTiming {
-  Timing compose, encode;
-};
-
-// The preview command's work: the page drawn, then encoded as the PNG it answers with.
-PreviewTiming preview_png(const ExportSpec& spec, WorkingCopies* copies) {
-  PreviewTiming timing;
-  std::optional<std::variant<Composition, std::string>> composed;
-  timing.compose = timed([&] { composed = compose(spec, nullptr, max_overlap_bytes, copies); });
-  const Raster& canvas = drawn_page(*composed);
-  timing.encode = timed([&] {
-    MemorySink png;
-    std::string error = write_preview_png(canvas, png);
-    if (!error.empty()) throw std::runtime_error(error);
-  });
-  return timing;
-}
-
-// The page as the editor asks for its preview on a screen whose longer side has `side` device
-// pixels: shrunk to it, never enlarged, only the destinations scaled.
-ExportSpec preview_spec(const ExportSpec& page, std::uint32_t side) {
-  double factor = std::min(1.0, double(side) / std::max(page.width, page.height));
-  ExportSpec spec = page;
-  spec.width = std::max<std::uint32_t>(1, std::lround(page.width * factor));
-  spec.height = std::max<std::uint32_t>(1, std::lround(page.height * factor));
-  for (ExportCell& cell : spec.cells) {
-    cell.dx *= factor;
-    cell.dy *= factor;
-    cell.dw *= factor;
-    cell.dh *= factor;
-  }
-  return spec;
-}
-
-double median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 // Medians of several previews of one page, each step apart.
 PreviewTiming median_preview(const ExportSpec& spec, WorkingCopies& copies) {
@@ -216,7 +146,7 @@ int run_child(const std::string& folder, int count) {
   double import_peak = peak_mb();
   std::size_t copy_mb = copies.memory_bytes() >> 20;
   std::string out = folder + "/page.jpg";
-  Timing export_copies = timed([&] { export_jpeg(page, &copies, out); });
+  Timing export_copies = timed([&] { export_page(page, &copies, out, "jpeg"); });
   std::vector<PreviewTiming> previews;
   for (std::uint32_t side : screen_sides) {
     previews.push_back(median_preview(preview_spec(page, side), copies));
@@ -225,8 +155,8 @@ int run_child(const std::string& folder, int count) {
   copies.wait_for_writes();
   // A later session: nothing in memory, the copies read back from the cache folder.
   WorkingCopies later(cache, max_copy_memory_bytes, max_copy_disk_bytes);
-  Timing export_disk = timed([&] { export_jpeg(page, &later, out); });
-  Timing export_files = timed([&] { export_jpeg(page, nullptr, out); });
+  Timing export_disk = timed([&] { export_page(page, &later, out, "jpeg"); });
+  Timing export_files = timed([&] { export_page(page, nullptr, out, "jpeg"); });
   PreviewTiming preview_files = preview_png(page, nullptr);
 
   std::printf("%d photos of 12 MP on A4 at 300 DPI, %zu processors, load average %.1f:\n", count,

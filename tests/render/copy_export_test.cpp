@@ -133,7 +133,7 @@ Json mosaic(const std::vector<std::string>& photos) {
 TEST_F(CopyExport, PagesFromWorkingCopiesLookAsPagesFromTheFiles) {
   struct Case {
     const char* name;
-    std::size_t memory_bytes;  // 0: read back from the folder
+    std::size_t memory_bytes;  // 0: read back from the folder, small copies too
     bool folder_writable;
   };
   test::write_bytes(dir.file("not a folder"), "");
@@ -146,7 +146,9 @@ TEST_F(CopyExport, PagesFromWorkingCopiesLookAsPagesFromTheFiles) {
     SCOPED_TRACE(c.name);
     fs::path folder = c.folder_writable ? dir / ("cache-" + std::to_string(c.memory_bytes))
                                         : dir / "not a folder" / "cache";
-    WorkingCopies copies(folder, c.memory_bytes, max_copy_disk_bytes);
+    // Without memory for copies of either size, they can only come from the folder.
+    WorkingCopies copies(folder, c.memory_bytes, max_copy_disk_bytes,
+                         c.memory_bytes ? max_small_copy_memory_bytes : 0);
     Json page = mosaic(import(copies, mosaic_cells));
     Page from_files = composed(page, nullptr);
     Page from_copies = composed(page, &copies);
@@ -181,6 +183,42 @@ TEST_F(CopyExport, ACellIsDrawnFromTheCopyOnlyWhenTheCopyHasPixelsEnough) {
       if (c.from_copy) EXPECT_NE(drawn.canvas.at(10, 10), (test::Rgb{255, 255, 255}));
       EXPECT_FALSE(composed(page, nullptr).errors.empty()) << "without copies the file is read";
     }
+  }
+}
+
+// A page of small cells is drawn from the photos' small copies, larger cells from their larger
+// copies, and cells larger still from the files: here the copies are painted in colours of their
+// own and the file is no image, so the page shows which one served.
+TEST_F(CopyExport, EachCellIsDrawnFromTheSmallestCopyWithPixelsEnough) {
+  std::string photo = dir.file("photo.jpg");
+  test::write_bytes(photo, "not an image");
+  auto plain = [](std::uint32_t width, std::uint32_t height, std::uint8_t red, std::uint8_t green) {
+    auto pixels = std::make_shared<Raster>(width, height);
+    for (std::size_t i = 0; i < pixels->byte_size(); i += 3) {
+      pixels->data()[i] = red;
+      pixels->data()[i + 1] = green;
+      pixels->data()[i + 2] = 0;
+    }
+    return WorkingCopy{std::move(pixels), 4000, 3000};
+  };
+  WorkingCopies copies(std::nullopt, max_copy_memory_bytes, 0);
+  copies.keep(photo, *stamp_of(photo), plain(1000, 750, 0, 255), plain(256, 192, 255, 0));
+  struct Case {
+    double width;  // showing the whole photo
+    std::optional<test::Rgb> colour;
+  };
+  const Case cases[] = {{130, test::Rgb{255, 0, 0}},
+                        {256, test::Rgb{255, 0, 0}},
+                        {400, test::Rgb{0, 255, 0}},
+                        {1000, test::Rgb{0, 255, 0}},
+                        {1200, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    Json page = test::page(
+        1600, 1200, Json::array({test::cell(photo, 4000, 3000, 0, 0, c.width, c.width * 3 / 4)}));
+    Page drawn = composed(page, &copies);
+    EXPECT_EQ(drawn.errors.empty(), c.colour.has_value());
+    if (c.colour) EXPECT_EQ(drawn.canvas.at(20, 20), *c.colour);
   }
 }
 
