@@ -16,8 +16,8 @@ const eslint = new ESLint({
 
 /** The layer rule's messages for `code` as the file `file` (relative to the page's root). */
 async function verdict(file: string, code: string): Promise<string[]> {
-  const [result] = await eslint.lintText(code, { filePath: path.join(PAGE_ROOT, file) });
-  return result!.messages.map((message) => message.message);
+  const results = await eslint.lintText(code, { filePath: path.join(PAGE_ROOT, file) });
+  return results.flatMap((result) => result.messages.map((message) => message.message));
 }
 
 const VIEWS_ABOVE_HISTORY =
