@@ -1,6 +1,7 @@
 # Installs the build into a staging folder (DESTDIR) under the prefix /usr and checks that every
 # desktop file lands where desktops look for it.
-# Run with -DBUILD_DIR= -DAPP_ID= -DEXPECT_PROGRAM=ON|OFF -DEXPECT_ICONS=ON|OFF -DICON_SIZES=16,24,…
+# Run with -DBUILD_DIR= -DAPP_ID= -DEXPECT_PROGRAM=ON|OFF -DIMAGE_MODULE=lib/…/tavolux-imaging.so
+#   -DEXPECT_ICONS=ON|OFF -DICON_SIZES=16,24,…
 #   -P check-install.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -24,7 +25,7 @@ set(expected
   "${share}/mime/packages/${APP_ID}.xml"
   "${share}/metainfo/${APP_ID}.metainfo.xml")
 if(EXPECT_PROGRAM)
-  list(APPEND expected "${stage}/usr/bin/tavolux")
+  list(APPEND expected "${stage}/usr/bin/tavolux" "${stage}/usr/${IMAGE_MODULE}")
 endif()
 string(REPLACE "," ";" icon_sizes "${ICON_SIZES}")
 if(EXPECT_ICONS)

@@ -1,4 +1,4 @@
-# Desktop integration: `cmake --install` puts the program, its menu entry, the project file type,
+# Desktop integration: `cmake --install` puts the program, its image module, its menu entry, the project file type,
 # the icons and the AppStream data under the prefix, then refreshes the desktop's caches.
 include(GNUInstallDirs)
 
@@ -15,6 +15,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/install-time.cmake")
 
 if(TARGET tavolux)
   install(TARGETS tavolux RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  # In the program's own library folder, where the program looks for it from its own place.
+  install(TARGETS tavolux-imaging LIBRARY DESTINATION "${TAVOLUX_IMAGE_MODULE_INSTALL_DIR}")
 endif()
 
 # The entry written now, for the configured prefix, is the one the tests validate; the installed
@@ -92,6 +94,7 @@ add_test(NAME desktop_install_layout
                  "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
                  "-DAPP_ID=${TAVOLUX_APP_ID}"
                  "-DEXPECT_PROGRAM=${tavolux_installs_program}"
+                 "-DIMAGE_MODULE=${TAVOLUX_IMAGE_MODULE_INSTALL_DIR}/tavolux-imaging.so"
                  "-DEXPECT_ICONS=${tavolux_installs_icons}"
                  "-DICON_SIZES=${tavolux_icon_size_text}"
                  -P "${CMAKE_CURRENT_LIST_DIR}/check-install.cmake")

@@ -10,6 +10,13 @@ function(tavolux_module name)
   file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${name}" SYMBOLIC)
   add_library(tavolux_${name} STATIC ${arg_SOURCES})
   target_include_directories(tavolux_${name} PUBLIC "${root}")
-  target_compile_options(tavolux_${name} PRIVATE -Wall -Wextra)
   target_link_libraries(tavolux_${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+  tavolux_module_code(tavolux_${name})
+endfunction()
+
+# Every library may end up in the image module, a shared library: its code must be position
+# independent. Nothing interposes our own functions, so calls among them stay direct.
+function(tavolux_module_code target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -fno-semantic-interposition)
 endfunction()

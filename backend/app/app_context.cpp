@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "app/command_table.h"
+#include "app/image_command_stand_ins.h"
 #include "app_config.h"
+#include "app_version.h"
 #include "base/image_format.h"
 #include "fatal.h"
 #include "render/export_spec.h"
@@ -54,7 +56,9 @@ std::unique_ptr<AppContext> assemble() {
 }  // namespace
 
 std::vector<CommandRow> program_commands(MainWindow* const& window) {
-  std::vector<CommandRow> rows = all_commands();
+  static ImageModuleLoader image_module(image_module_path(own_program_path()), kVersion);
+  std::vector<CommandRow> rows = image_command_stand_ins(image_module);
+  for (CommandRow& row : file_commands()) rows.push_back(std::move(row));
   for (CommandRow& row : shell_service_rows(window)) rows.push_back(std::move(row));
   return rows;
 }

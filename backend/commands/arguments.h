@@ -50,6 +50,8 @@ class Arguments {
   ArgumentError invalid(const std::string& key, const std::string& problem) const;
 
   const std::string& command() const { return command_; }
+  // The whole object, for a command that reads it later, on its worker thread.
+  const Json& whole() const { return object_; }
 
  private:
   const Json& require(const char* key) const;

@@ -221,8 +221,8 @@ export class App {
  * with the program's data folders. `prepare(scratch)`, when given, runs before the program starts:
  * it puts there the files the program should find and may return more of these options (a project
  * to open in `args`). `env` adds to the program's environment; `args` are the program's
- * command-line arguments. Runs on the run's display, or on an Xvfb of its own when a flow file runs
- * alone.
+ * command-line arguments; `program` another copy of the automation build. Runs on the run's display,
+ * or on an Xvfb of its own when a flow file runs alone.
  */
 export async function openApp(options = {}) {
   const home = await makeScratch('app');
@@ -232,7 +232,11 @@ export async function openApp(options = {}) {
   let app;
   try {
     await mkdir(scratch);
-    const { env: extraEnv = {}, args = [] } = {
+    const {
+      env: extraEnv = {},
+      args = [],
+      program = join(BUILD_DIR, 'tavolux-automation'),
+    } = {
       ...options,
       ...(await options.prepare?.(scratch)),
     };
@@ -245,7 +249,7 @@ export async function openApp(options = {}) {
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: 'Tavolux',
-        'webkitgtk:browserOptions': { binary: join(BUILD_DIR, 'tavolux-automation'), args },
+        'webkitgtk:browserOptions': { binary: program, args },
       })
       .build();
     app = new App({ driver, session, display, home, env });

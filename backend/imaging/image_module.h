@@ -1,0 +1,28 @@
+#pragma once
+
+// What the image module (the shared library with the image commands) and the program that loads
+// it agree on: two names the program looks up once the library is in. The program compares the
+// version before it calls anything else, so that a module left over from another build is never
+// used.
+
+#include <vector>
+
+#include "commands/command.h"
+
+extern "C" {
+
+// The version of the program the module was built with, as project() states it ("0.1.1").
+extern const char tavolux_image_module_version[];
+
+// The module's commands, work included, in the order of the program's table; they live as long as
+// the module stays loaded.
+const std::vector<tavolux::CommandRow>* tavolux_image_module_commands();
+}
+
+namespace tavolux {
+
+inline constexpr const char* image_module_version_symbol = "tavolux_image_module_version";
+inline constexpr const char* image_module_commands_symbol = "tavolux_image_module_commands";
+using ImageModuleCommands = decltype(&tavolux_image_module_commands);
+
+}  // namespace tavolux

@@ -1,0 +1,14 @@
+// The image module's entry points; this file is built into the module alone.
+#include "imaging/image_commands.h"
+#include "imaging/image_module.h"
+
+extern "C" {
+
+const char tavolux_image_module_version[] = TAVOLUX_VERSION;
+
+const std::vector<tavolux::CommandRow>* tavolux_image_module_commands() {
+  static const std::vector<tavolux::CommandRow> commands = tavolux::image_commands();
+  return &commands;
+}
+
+}  // extern "C"
