@@ -3,7 +3,11 @@
 // never imports a higher layer, and within its layer only the folders listed before it, so
 // dependencies point one way and the folders of one layer form no circle. The arrangement
 // engine and the bridge sit below the editor and never import it.
+//
+// Each import is resolved against the importing file's own folder, so a file gets the same verdict
+// however deep it sits in its layer's folder.
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const EDITOR_LAYERS = [
   { root: 'document', folders: ['document'] },
@@ -33,41 +37,62 @@ const EDITOR_LAYERS = [
   },
 ];
 
-const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+const PAGE_ROOT = path.dirname(fileURLToPath(import.meta.url));
 
-function restricted(patterns) {
-  return { 'no-restricted-imports': ['error', { patterns }] };
+/** Each editor folder (as `editor/…`) with the folders it must not import and why. */
+const FORBIDDEN = EDITOR_LAYERS.flatMap(({ folders }, level) => {
+  const higherLayers = EDITOR_LAYERS.slice(level + 1).map(({ root }) => root);
+  return folders.map((folder, at) => ({
+    folder: `editor/${folder}`,
+    targets: [...higherLayers, ...folders.slice(at + 1)].map((target) => ({
+      folder: `editor/${target}`,
+      message: `editor/${folder} sits below editor/${target} and must not import it.`,
+    })),
+  }));
+}).concat(
+  ['arrange', 'platform'].map((folder) => ({
+    folder,
+    targets: [
+      { folder: 'editor', message: 'The arrangement engine and the bridge sit below the editor.' },
+    ],
+  })),
+);
+
+/** True when `file` (relative to the page's root, with slashes) is `folder` or inside it. */
+function within(file, folder) {
+  return file === folder || file.startsWith(`${folder}/`);
 }
 
-/** Forbids the folder's files every import of the targets or of anything in them. */
-function folderRule(folder, targets) {
-  return {
-    name: `tavolux/layers/${folder}`,
-    files: [`editor/${folder}/**`],
-    rules: restricted(
-      targets.map((target) => ({
-        regex: `^${escaped(path.posix.relative(folder, target))}(/|$)`,
-        message: `editor/${folder} sits below editor/${target} and must not import it.`,
-      })),
-    ),
-  };
-}
+const layerRule = {
+  meta: {
+    type: 'problem',
+    docs: { description: "Imports only from the importing folder's own or lower layers" },
+    schema: [],
+  },
+  create(context) {
+    const file = path.relative(PAGE_ROOT, context.filename).split(path.sep).join('/');
+    const forbidden = FORBIDDEN.find(({ folder }) => within(file, folder))?.targets ?? [];
+    if (forbidden.length === 0) return {};
+    const check = (source) => {
+      if (typeof source?.value !== 'string' || !source.value.startsWith('.')) return;
+      const target = path.posix.join(path.posix.dirname(file), source.value);
+      const broken = forbidden.find(({ folder }) => within(target, folder));
+      if (broken) context.report({ node: source, message: broken.message });
+    };
+    return {
+      ImportDeclaration: (node) => check(node.source),
+      ExportNamedDeclaration: (node) => check(node.source),
+      ExportAllDeclaration: (node) => check(node.source),
+      ImportExpression: (node) => check(node.source),
+    };
+  },
+};
 
 export const layerRules = [
-  ...EDITOR_LAYERS.flatMap(({ folders }, level) => {
-    const higherLayers = EDITOR_LAYERS.slice(level + 1).map(({ root }) => root);
-    return folders.map((folder, at) =>
-      folderRule(folder, [...higherLayers, ...folders.slice(at + 1)]),
-    );
-  }),
   {
-    name: 'tavolux/layers/below-the-editor',
-    files: ['arrange/**', 'platform/**'],
-    rules: restricted([
-      {
-        regex: '^(\\.\\./)+editor(/|$)',
-        message: 'The arrangement engine and the bridge sit below the editor.',
-      },
-    ]),
+    name: 'tavolux/layers',
+    files: ['editor/**', 'arrange/**', 'platform/**'],
+    plugins: { tavolux: { rules: { layers: layerRule } } },
+    rules: { 'tavolux/layers': 'error' },
   },
 ];

@@ -1,8 +1,7 @@
 // Cells shaped like their photos: chosen in the Layout panel, shown on the stage, kept in the
 // project file and brought back when it is opened again.
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
@@ -20,17 +19,10 @@ import {
 import { gradientPhotos } from './stage-support.mjs';
 
 let app;
-let scratch;
 
-before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-cell-shapes-'));
-  app = await openApp();
-});
+before(async () => (app = await openApp()));
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 /** Phone shapes: 4:3 either way up, 16:9 and square, each in colours of its own. */
 const SHAPES = [
@@ -85,8 +77,8 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
     return [`gradient-${i}.jpg`, width, height, from, 'white'];
   });
   const paths = [
-    ...(await facePhotos(join(scratch, 'groups'))),
-    ...(await gradientPhotos(join(scratch, 'generated'), specs)),
+    ...(await facePhotos(join(app.scratch, 'groups'))),
+    ...(await gradientPhotos(join(app.scratch, 'generated'), specs)),
   ];
   await importPhotos(app, paths);
   const varied = await layoutNow();
@@ -95,7 +87,8 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
 
   await clickLayoutChoice('Match photos');
   const portrait = await waitForLayout(
-    (layout) => layout.cellShapes === 'photo' && layout.plan !== varied.plan && layout.placed === 16,
+    (layout) =>
+      layout.cellShapes === 'photo' && layout.plan !== varied.plan && layout.placed === 16,
   );
   assert.ok(portrait.worstOff < 1.15, `cells stray ${portrait.worstOff}× from their photos`);
 
@@ -106,7 +99,7 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
   );
   assert.ok(matched.worstOff < 1.15, `turned, cells stray ${matched.worstOff}× from their photos`);
 
-  const file = join(scratch, 'shapes.tvq');
+  const file = join(app.scratch, 'shapes.tvq');
   await clickButton(app, 'Save');
   await chooseFile(app, 'Save', file);
   await waitForState(app, (state) => !state.unsaved && state.recent.length > 0);
@@ -120,7 +113,9 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
   await pressKeys(app, 'ctrl+o');
   await answerQuestion(app, 'Return');
   await chooseFile(app, 'Open', file);
-  const reopened = await waitForLayout((layout) => layout.cellShapes === 'photo' && !layout.unsaved);
+  const reopened = await waitForLayout(
+    (layout) => layout.cellShapes === 'photo' && !layout.unsaved,
+  );
   assert.equal(reopened.plan, matched.plan);
   await screenshot(app, 'cell-shapes-match-photos', { afterDialog: true });
 });

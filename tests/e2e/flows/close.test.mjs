@@ -26,9 +26,12 @@ test('a close request goes through the page, which clears the recovery file and 
 test('a page that never answers cannot keep the window open', async () => {
   app = await openApp();
   const pid = app.pid;
-  // The page's script thread gets stuck, so the close guard it registered can never answer.
+  // The page's script thread gets stuck for longer than the flow waits for anything, so the close
+  // guard it registered can never answer.
   await app.script(
-    'setTimeout(() => { for (const end = Date.now() + 60000; Date.now() < end; ); }, 50)',
+    `const stuckMs = arguments[0];
+     setTimeout(() => { for (const end = Date.now() + stuckMs; Date.now() < end; ); }, 50);`,
+    PATIENCE_MS,
   );
   await sleep(300);
   const asked = Date.now();

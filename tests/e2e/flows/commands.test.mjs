@@ -2,23 +2,15 @@
 // command layer, and back; bytes over the program's URL scheme; events from worker threads.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { gunzipSync } from 'node:zlib';
-import { openApp, ROOT } from '../lib/app.mjs';
+import { openApp, PATIENCE_MS, ROOT } from '../lib/app.mjs';
 
 let app;
-let scratch;
-before(async () => {
-  app = await openApp();
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-files-'));
-});
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+before(async () => (app = await openApp()));
+after(() => app?.close());
 
 describe('rejected calls', () => {
   const cases = [
@@ -55,7 +47,7 @@ describe('rejected calls', () => {
 });
 
 test('expand_image_paths walks a folder in name order', async () => {
-  const folder = join(scratch, 'walk');
+  const folder = join(app.scratch, 'walk');
   await mkdir(join(folder, 'sub'), { recursive: true });
   for (const name of ['.hidden.webp', 'A.jpg', 'b.png', 'readme.md', 'sub/c.gif', 'x.PNG']) {
     await writeFile(join(folder, name), '');
@@ -68,7 +60,7 @@ test('expand_image_paths walks a folder in name order', async () => {
 });
 
 test('save_text stores the text gzip-compressed and read_text gives it back exactly', async () => {
-  const file = join(scratch, 'project, é.tvq');
+  const file = join(app.scratch, 'project, é.tvq');
   const text = 'line one\nzwei · drei “quoted” 😀\n';
   assert.equal(await app.invoke('save_text', { path: file, contents: text }), null);
   assert.equal(gunzipSync(await readFile(file)).toString('utf8'), text);
@@ -107,7 +99,7 @@ describe('preview over the URL scheme', () => {
 
 test('load_images replies from the background with progress events on the way', async () => {
   const photo = join(ROOT, 'tests', 'fixtures', 'faces', 'sample1.jpg');
-  const notAnImage = join(scratch, 'notes.jpg');
+  const notAnImage = join(app.scratch, 'notes.jpg');
   await writeFile(notAnImage, 'plain text');
   await app.script(`
     window.__e2eProgress = [];
@@ -131,7 +123,7 @@ test('load_images replies from the background with progress events on the way', 
   // Events are handed to the page on the main loop; the reply may overtake the last of them.
   await app.session.wait(
     async () => (await app.script('return window.__e2eProgress.length')) === 2,
-    5000,
+    PATIENCE_MS,
   );
   const progress = await app.script('return window.__e2eProgress');
   assert.deepEqual(progress.map((p) => p.current).sort(), [1, 2]);

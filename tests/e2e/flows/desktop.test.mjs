@@ -6,7 +6,7 @@ import { mkdir, readFile, writeFile, chmod } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
-import { openApp } from '../lib/app.mjs';
+import { openApp, PATIENCE_MS } from '../lib/app.mjs';
 
 const execFile = promisify(execFileCallback);
 let app;
@@ -41,7 +41,7 @@ async function answerDialog(key) {
     ['search', '--sync', '--onlyvisible', '--name', '^Tavolux$'],
     {
       env: app.env,
-      timeout: 10000,
+      timeout: PATIENCE_MS,
     },
   );
   const dialog = stdout.trim().split('\n')[0];
@@ -55,7 +55,7 @@ test('confirm from the bridge is a native OK/Cancel dialog titled Tavolux', asyn
   await answerDialog('Escape');
   await app.session.wait(
     async () => (await app.script('return window.__e2eAnswer')) === false,
-    5000,
+    PATIENCE_MS,
   );
 });
 
@@ -65,7 +65,7 @@ test('the page’s own alert is a native dialog and returns once dismissed', asy
   await answerDialog('Return');
   await app.session.wait(
     async () => (await app.script('return window.__e2eAlerted')) === true,
-    5000,
+    PATIENCE_MS,
   );
 });
 
@@ -80,7 +80,7 @@ test('a link meant for a browser goes to the desktop’s browser, the page stays
   await app.session.findElement({ id: 'e2e-link' }).click();
   await app.session.wait(
     async () => (await readFile(log, 'utf8').catch(() => '')).length > 0,
-    10000,
+    PATIENCE_MS,
   );
   assert.equal(await readFile(log, 'utf8'), 'https://example.org/support?from=tavolux\n');
   assert.equal(await app.script('return location.href'), 'tavolux://localhost/index.html');

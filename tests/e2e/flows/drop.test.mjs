@@ -1,7 +1,6 @@
 // Files dragged from another program onto the window reach the page with their real paths.
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, beforeEach, test } from 'node:test';
@@ -9,7 +8,6 @@ import { helper, openApp, PATIENCE_MS } from '../lib/app.mjs';
 import { startProcess } from '../lib/processes.mjs';
 
 let app;
-let scratch;
 let source;
 let paths;
 // The drag source sits right of the centred window (the screen is 2200 px wide).
@@ -17,8 +15,11 @@ const SOURCE = { x: 1950, y: 200, centreX: 2030, centreY: 280 };
 
 before(async () => {
   app = await openApp();
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-drop-'));
-  paths = [join(scratch, 'été photo.jpg'), join(scratch, 'b.png'), join(scratch, 'a folder')];
+  paths = [
+    join(app.scratch, 'été photo.jpg'),
+    join(app.scratch, 'b.png'),
+    join(app.scratch, 'a folder'),
+  ];
   await writeFile(paths[0], '');
   await writeFile(paths[1], '');
   await mkdir(paths[2]);
@@ -30,7 +31,6 @@ before(async () => {
 after(async () => {
   await source?.stop();
   await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
 });
 beforeEach(() =>
   app.script(`

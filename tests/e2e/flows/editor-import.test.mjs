@@ -2,8 +2,7 @@
 // the mosaic arranges every photo, shuffles, and follows a new page preset.
 import assert from 'node:assert/strict';
 import { execFile as execFileCallback } from 'node:child_process';
-import { copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { copyFile, mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
@@ -17,7 +16,6 @@ const FACES = join(ROOT, 'tests', 'fixtures', 'faces');
 const SOURCE = { x: 1950, y: 200, centreX: 2030, centreY: 280 };
 
 let app;
-let scratch;
 let firstFolder;
 let dropFolder;
 
@@ -26,8 +24,8 @@ async function photo(path, width, height, from, to) {
   await execFile('convert', ['-size', `${width}x${height}`, `gradient:${from}-${to}`, path]);
 }
 
-before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-editor-'));
+/** Two folders of photos to import, the second one to drop. */
+async function makePhotoFolders(scratch) {
   firstFolder = join(scratch, 'holiday');
   dropFolder = join(scratch, 'dropped');
   await mkdir(join(firstFolder, 'day two'), { recursive: true });
@@ -45,13 +43,10 @@ before(async () => {
   for (const name of ['sample1.jpg', 'sample2.jpg', 'sample3.jpg']) {
     await copyFile(join(FACES, name), join(dropFolder, name));
   }
-  app = await openApp();
-});
+}
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+before(async () => (app = await openApp({ prepare: makePhotoFolders })));
+after(() => app?.close());
 
 const editorState = () =>
   app.script(`
@@ -259,7 +254,7 @@ test('once the editor is on screen an uncaught error goes to the banner', async 
       (await app.script(`return document.querySelector('.banner')?.textContent ?? ''`)).includes(
         'a rejection nobody handled',
       ),
-    5000,
+    PATIENCE_MS,
   );
   assert.ok(await app.script(`return Boolean(document.querySelector('.toolbar'))`));
   assert.equal(await app.script(`return document.querySelector('pre')`), null);

@@ -1,13 +1,12 @@
 // Exporting the page in each of the four formats through the save dialog, and the exported page
 // against the stage's own drawing of the same document.
-import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
-import { mkdtemp, readFile, rename, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { after, before, test } from "node:test";
-import { ARTIFACTS, openApp } from "../lib/app.mjs";
-import { chooseFile, clickButton } from "./project-support.mjs";
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { readFile, rename, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { ARTIFACTS, PATIENCE_MS, openApp } from '../lib/app.mjs';
+import { chooseFile, clickButton } from './project-support.mjs';
 import {
   SIX_PHOTOS,
   cellColours,
@@ -16,29 +15,25 @@ import {
   importAndArrange,
   painted,
   rgbPixels,
-} from "./stage-support.mjs";
+} from './stage-support.mjs';
 
 // 1800 × 1200 px at 150 DPI: 12 × 8 inches, 864 × 576 points.
-const PAGE = { unit: "px", width: 1800, height: 1200, dpi: 150 };
+const PAGE = { unit: 'px', width: 1800, height: 1200, dpi: 150 };
 
 let app;
-let scratch;
 
 before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-export-"));
-  const paths = await gradientPhotos(join(scratch, "photos"), SIX_PHOTOS);
-  app = await openApp();
-  await app.script(
-    "Object.assign(window.tavoluxEditor.doc.page, arguments[0])",
-    PAGE,
-  );
+  let paths;
+  app = await openApp({
+    prepare: async (scratch) => {
+      paths = await gradientPhotos(join(scratch, 'photos'), SIX_PHOTOS);
+    },
+  });
+  await app.script('Object.assign(window.tavoluxEditor.doc.page, arguments[0])', PAGE);
   await importAndArrange(app, paths);
 });
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 /** Presses "Export…", names the file in the save dialog and waits until the export is over. */
 async function exportTo(path) {
@@ -49,23 +44,20 @@ async function exportTo(path) {
       const text = document.querySelector('.progress-strip')?.textContent;
       if (text) window.__e2eExportProgress.push(text.trim());
     });`);
-  await clickButton(app, "Export…");
-  await chooseFile(app, "Save", path);
+  await clickButton(app, 'Export…');
+  await chooseFile(app, 'Save', path);
   await app.session.wait(
     () =>
       app
-        .script("return window.tavoluxEditor.ui.progress === null")
+        .script('return window.tavoluxEditor.ui.progress === null')
         .then((idle) => idle && existsSync(path)),
-    30000,
+    PATIENCE_MS,
   );
-  return app.script("return [...window.tavoluxEditor.banner.messages]");
+  return app.script('return [...window.tavoluxEditor.banner.messages]');
 }
 
 function pngSize(bytes) {
-  assert.deepEqual(
-    [...bytes.subarray(0, 8)],
-    [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a],
-  );
+  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
   return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
@@ -73,55 +65,48 @@ function jpegSize(bytes) {
   assert.deepEqual([...bytes.subarray(0, 2)], [0xff, 0xd8]);
   for (let at = 2; at < bytes.length;) {
     const marker = bytes[at + 1];
-    if (marker === 0xc0)
-      return [bytes.readUInt16BE(at + 7), bytes.readUInt16BE(at + 5)];
+    if (marker === 0xc0) return [bytes.readUInt16BE(at + 7), bytes.readUInt16BE(at + 5)];
     at += 2 + bytes.readUInt16BE(at + 2);
   }
-  throw new Error("no baseline frame header");
+  throw new Error('no baseline frame header');
 }
 
 // The extended format, whose VP8X chunk gives the canvas size (each side less one, 24 bits).
 function webpSize(bytes) {
-  assert.equal(bytes.toString("latin1", 0, 4), "RIFF");
-  assert.equal(bytes.toString("latin1", 8, 16), "WEBPVP8X");
+  assert.equal(bytes.toString('latin1', 0, 4), 'RIFF');
+  assert.equal(bytes.toString('latin1', 8, 16), 'WEBPVP8X');
   return [bytes.readUIntLE(24, 3) + 1, bytes.readUIntLE(27, 3) + 1];
 }
 
-test("each format is written at full size, its kind chosen by the extension", async () => {
+test('each format is written at full size, its kind chosen by the extension', async () => {
   const cells = await app.script(
-    "return window.tavoluxEditor.documentCells().filter(Boolean).length",
+    'return window.tavoluxEditor.documentCells().filter(Boolean).length',
   );
   const cases = [
-    ["page.png", (bytes) => pngSize(bytes)],
-    ["page.webp", (bytes) => webpSize(bytes)],
-    ["page.JPG", (bytes) => jpegSize(bytes)],
+    ['page.png', (bytes) => pngSize(bytes)],
+    ['page.webp', (bytes) => webpSize(bytes)],
+    ['page.JPG', (bytes) => jpegSize(bytes)],
     [
-      "page.pdf",
+      'page.pdf',
       (bytes) => {
-        const text = bytes.toString("latin1");
-        assert.equal(text.slice(0, 8), "%PDF-1.4");
+        const text = bytes.toString('latin1');
+        assert.equal(text.slice(0, 8), '%PDF-1.4');
         const box = /\/MediaBox \[0 0 ([\d.]+) ([\d.]+)\]/.exec(text);
         assert.deepEqual([Number(box[1]), Number(box[2])], [864, 576]);
-        const image = /\/Subtype \/Image \/Width (\d+) \/Height (\d+)/.exec(
-          text,
-        );
+        const image = /\/Subtype \/Image \/Width (\d+) \/Height (\d+)/.exec(text);
         return [Number(image[1]), Number(image[2])];
       },
     ],
   ];
   for (const [name, size] of cases) {
-    const path = join(scratch, name);
+    const path = join(app.scratch, name);
     assert.deepEqual(await exportTo(path), [], name);
     assert.deepEqual(size(await readFile(path)), [1800, 1200], name);
-    const progress = await app.script("return window.__e2eExportProgress");
-    for (const text of progress)
-      assert.match(text, new RegExp(`^Exporting… \\d+ of ${cells}$`));
+    const progress = await app.script('return window.__e2eExportProgress');
+    for (const text of progress) assert.match(text, new RegExp(`^Exporting… \\d+ of ${cells}$`));
   }
   // The folder of the last export is suggested next time.
-  assert.equal(
-    await app.script("return localStorage.getItem('tavolux.export-dir')"),
-    scratch,
-  );
+  assert.equal(await app.script("return localStorage.getItem('tavolux.export-dir')"), app.scratch);
 });
 
 test("the exported page shows the stage's cells with the same photos in them", async () => {
@@ -134,7 +119,7 @@ test("the exported page shows the stage's cells with the same photos in them", a
     Object.assign(doc.photos.find((p) => p.id === first), { manual: true, zoom: 1.8, focusX: 0.2, focusY: 0.8 });
     doc.photos.find((p) => p.id === second).fit = 'contain';`);
   await painted(app);
-  const path = join(scratch, "compare.png");
+  const path = join(app.scratch, 'compare.png');
   assert.deepEqual(await exportTo(path), []);
   await painted(app);
   const { canvasUrl, cells, backing } = await app.script(`
@@ -145,7 +130,7 @@ test("the exported page shows the stage's cells with the same photos in them", a
       backing: [canvas.width, canvas.height],
     };`);
   const stage = await rgbPixels(
-    Buffer.from(canvasUrl.slice(canvasUrl.indexOf(",") + 1), "base64"),
+    Buffer.from(canvasUrl.slice(canvasUrl.indexOf(',') + 1), 'base64'),
     backing[0],
     backing[1],
   );
@@ -164,53 +149,44 @@ test("the exported page shows the stage's cells with the same photos in them", a
     seen.forEach((other, j) => {
       if (other && j !== slot)
         assert.ok(
-          Math.max(
-            colourDistance(got[0], other[0]),
-            colourDistance(got[1], other[1]),
-          ) > 40,
+          Math.max(colourDistance(got[0], other[0]), colourDistance(got[1], other[1])) > 40,
         );
     });
   });
-  await app.screenshot("export-compared-stage");
+  await app.screenshot('export-compared-stage');
 });
 
-test("a photo gone from disk: the preview warns, the export names the blank cell", async () => {
+test('a photo gone from disk: the preview warns, the export names the blank cell', async () => {
   const gone = await app.script(
-    "const { doc } = window.tavoluxEditor; return doc.photos.find((p) => p.id === doc.layout.assignment[0]).path",
+    'const { doc } = window.tavoluxEditor; return doc.photos.find((p) => p.id === doc.layout.assignment[0]).path',
   );
   await rename(gone, `${gone}.away`);
   try {
-    await clickButton(app, "⛶ Preview");
+    await clickButton(app, '⛶ Preview');
     const warning = await app.session.wait(
       () =>
         app.script(
           "return document.querySelector('.preview-overlay .warning')?.textContent.trim()",
         ),
-      20000,
+      PATIENCE_MS,
     );
-    assert.equal(
-      warning,
-      "⚠ 1 source photo is missing, so its cell is shown blank.",
-    );
+    assert.equal(warning, '⚠ 1 source photo is missing, so its cell is shown blank.');
     await app.session.wait(
-      () =>
-        app.script(
-          "return document.querySelector('.preview-overlay img')?.complete",
-        ),
-      10000,
+      () => app.script("return document.querySelector('.preview-overlay img')?.complete"),
+      PATIENCE_MS,
     );
     await painted(app);
-    await app.screenshot("export-preview-missing");
-    await app.xdotool("key", "Escape");
-    assert.deepEqual(await exportTo(join(scratch, "blank.png")), [
-      "Exported, but 1 image couldn’t be read and was left blank.",
+    await app.screenshot('export-preview-missing');
+    await app.xdotool('key', 'Escape');
+    assert.deepEqual(await exportTo(join(app.scratch, 'blank.png')), [
+      'Exported, but 1 image couldn’t be read and was left blank.',
     ]);
   } finally {
     await rename(`${gone}.away`, gone);
   }
 });
 
-test("a page with only a text box exports the box alone", async () => {
+test('a page with only a text box exports the box alone', async () => {
   await app.script(`
     const { doc } = window.tavoluxEditor;
     doc.photos.splice(0);
@@ -220,7 +196,7 @@ test("a page with only a text box exports the box alone", async () => {
         italic: false, align: 'center' } };
     doc.layout.plan = { panels: [], centerpiece: { aspect: 2 }, centerpieceSlot: 0, slotCount: 1 };
     doc.layout.assignment = [''];`);
-  const path = join(scratch, "box.png");
+  const path = join(app.scratch, 'box.png');
   assert.deepEqual(await exportTo(path), []);
   const picture = await rgbPixels(path, 180, 120);
   // The centre of the dark plaque and a page corner.

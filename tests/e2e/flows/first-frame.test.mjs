@@ -3,13 +3,12 @@
 // Runs the shipped build on a display of its own, watched by the start-up bench's frame watcher.
 import assert from 'node:assert/strict';
 import { execFile as execFileCallback } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, test } from 'node:test';
-import { BUILD_DIR, PATIENCE_MS, WINDOW_TITLE } from '../lib/app.mjs';
+import { BUILD_DIR, PATIENCE_MS, WINDOW_TITLE, programEnvironment } from '../lib/app.mjs';
 import { startXvfb } from '../lib/display.mjs';
+import { makeScratch, removeScratch } from '../lib/scratch.mjs';
 
 const execFile = promisify(execFileCallback);
 const PROGRAM = join(BUILD_DIR, 'tavolux');
@@ -19,27 +18,19 @@ let folder;
 let display;
 
 before(async () => {
-  folder = await mkdtemp(join(tmpdir(), 'tavolux-e2e-first-frame-'));
+  folder = await makeScratch('first-frame');
   // Its own display: no other window may cover the one watched.
   display = await startXvfb();
 });
 
 after(async () => {
   await display?.stop();
-  if (folder) await rm(folder, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  await removeScratch(folder);
 });
 
 test('the window is dark from its first frame until the editor is drawn', async () => {
-  const env = {
-    ...process.env,
-    DISPLAY: display.display,
-    XDG_DATA_HOME: join(folder, 'data'),
-    XDG_CACHE_HOME: join(folder, 'cache'),
-    XDG_CONFIG_HOME: join(folder, 'config'),
-    NO_AT_BRIDGE: '1',
-    // No session bus: the program runs on its own, whatever else runs on the tester's desktop.
-    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(folder, 'no-bus')}`,
-  };
+  // No session bus: the program runs on its own, whatever else runs on the tester's desktop.
+  const env = programEnvironment(folder, display.display);
   // The watcher ends the program once the editor's toolbar is drawn, or fails after the timeout.
   const { stdout } = await execFile(
     WATCHER,

@@ -3,8 +3,7 @@
 // loader's words, and goes on working; once the module is put in its place, the next call loads
 // it, and the photo comes in.
 import assert from 'node:assert/strict';
-import { chmod, copyFile, mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { chmod, copyFile, mkdir, readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { BUILD_DIR, openApp, ROOT } from '../lib/app.mjs';
@@ -19,22 +18,21 @@ async function installFolders() {
 }
 
 let app;
-let scratch;
 let moduleFile;
 before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-module-'));
   const folders = await installFolders();
-  const program = join(scratch, folders.bin, 'tavolux-automation');
-  moduleFile = join(scratch, folders.lib, 'tavolux', 'tavolux-imaging.so');
-  await mkdir(dirname(program), { recursive: true });
-  await copyFile(join(BUILD_DIR, 'tavolux-automation'), program);
-  await chmod(program, 0o755);
-  app = await openApp({ program });
+  app = await openApp({
+    prepare: async (scratch) => {
+      const program = join(scratch, folders.bin, 'tavolux-automation');
+      moduleFile = join(scratch, folders.lib, 'tavolux', 'tavolux-imaging.so');
+      await mkdir(dirname(program), { recursive: true });
+      await copyFile(join(BUILD_DIR, 'tavolux-automation'), program);
+      await chmod(program, 0o755);
+      return { program };
+    },
+  });
 });
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 test('without its module an image command names the file and the reason at every call', async () => {
   const reason = `load image module ${moduleFile}: cannot open shared object file: No such file or directory`;

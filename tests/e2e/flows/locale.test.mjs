@@ -2,21 +2,17 @@
 // start-up, and no result may change with it (decimal commas, Turkish letter case). Driven through
 // commands, so it does not depend on the page's screens.
 import assert from 'node:assert/strict';
-import { copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { openApp, ROOT } from '../lib/app.mjs';
+import { makeScratch, removeScratch } from '../lib/scratch.mjs';
 
 const FACES_PHOTO = join(ROOT, 'tests', 'fixtures', 'faces', 'sample1.jpg');
 
 let scratch;
-before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-locale-'));
-});
-after(async () => {
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+before(async () => (scratch = await makeScratch('locale')));
+after(() => removeScratch(scratch));
 
 /** What the commands give for the same files in one locale. */
 async function resultsIn(locale) {

@@ -1,8 +1,7 @@
 // Closing the window with unsaved work asks first; Cancel keeps everything.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
@@ -11,20 +10,13 @@ import { isRunning, waitForExit } from '../lib/processes.mjs';
 import { answerQuestion, editorState, facePhotos, importPhotos } from './project-support.mjs';
 
 let app;
-let scratch;
 
-before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-close-'));
-  app = await openApp();
-});
+before(async () => (app = await openApp()));
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 test('closing with unsaved changes: Cancel keeps everything, OK closes and deletes the recovery file', async () => {
-  const imported = await importPhotos(app, await facePhotos(join(scratch, 'photos')));
+  const imported = await importPhotos(app, await facePhotos(join(app.scratch, 'photos')));
   const recovery = app.recoveryFile();
   await app.session.wait(() => existsSync(recovery), PATIENCE_MS, 'no recovery file was written');
   const pid = app.pid;

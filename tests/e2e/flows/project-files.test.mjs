@@ -1,9 +1,8 @@
 // A project saved, changed and opened again in the real window, with the native dialogs.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { copyFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { copyFile, readFile, writeFile } from 'node:fs/promises';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
@@ -22,25 +21,18 @@ import {
 } from './project-support.mjs';
 
 let app;
-let scratch;
 
-before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-project-'));
-  app = await openApp();
-});
+before(async () => (app = await openApp()));
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 test('save a project, change it, open it again', async () => {
-  const photos = await importPhotos(app, await facePhotos(join(scratch, 'photos')));
+  const photos = await importPhotos(app, await facePhotos(join(app.scratch, 'photos')));
   const before = await waitForState(app, (state) => state.unsaved);
   assert.equal(before.brand, 'Tavolux •');
   assert.equal(before.brandTitle, 'Unsaved project');
 
-  const file = join(scratch, 'alps.tvq');
+  const file = join(app.scratch, 'alps.tvq');
   await clickButton(app, 'Save');
   await chooseFile(app, 'Save', file);
   const saved = await waitForState(app, (state) => !state.unsaved && state.recent.length > 0);
@@ -126,7 +118,7 @@ test('with a recent list the toolbar fits the window, wrapping only when narrow'
 
 test('a file that is no project is refused with one message and the work stays', async () => {
   const before = await editorState(app);
-  const bad = join(scratch, 'broken.tvq');
+  const bad = join(app.scratch, 'broken.tvq');
   // A gzip stream cut off after its first bytes.
   await writeFile(bad, Buffer.from([0x1f, 0x8b, 0x08, 0x00, 1, 2]));
   await app.script('window.tavoluxEditor.doc.style.spacingMm = 7');
@@ -148,8 +140,8 @@ test('a project file dropped on the window opens as a project', async () => {
   // Saved first, so that the drop asks nothing (the question itself is the page's unit tests').
   await pressKeys(app, 'ctrl+s');
   await waitForState(app, (state) => !state.unsaved);
-  const dropped = join(scratch, 'ALPS-COPY.TVQ');
-  await copyFile(join(scratch, 'alps.tvq'), dropped);
+  const dropped = join(app.scratch, 'ALPS-COPY.TVQ');
+  await copyFile(join(app.scratch, 'alps.tvq'), dropped);
   // The drag source sits right of the centred window (the screen is 2200 px wide).
   const source = await startProcess(helper('e2e-drag-source'), [1950, 200, dropped], {
     env: app.env,

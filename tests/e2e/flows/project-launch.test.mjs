@@ -1,12 +1,12 @@
 // A project file named on the command line, as the file manager passes it, opens in the editor:
 // after the offer of unsaved work from an earlier session, with the question Open… asks.
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { after, afterEach, before, test } from 'node:test';
 import { APP_ID, openApp } from '../lib/app.mjs';
+import { makeScratch, removeScratch } from '../lib/scratch.mjs';
 import { answerQuestion, facePhotos, screenshot, waitForState } from './project-support.mjs';
 
 let scratch;
@@ -30,7 +30,7 @@ function projectJson(paths, spacingMm) {
 }
 
 before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-launch-'));
+  scratch = await makeScratch('launch');
   photos = await facePhotos(join(scratch, 'photos'));
   projectFile = join(scratch, 'trip.tvq');
   await writeFile(projectFile, gzipSync(projectJson(photos, 7)));
@@ -40,9 +40,7 @@ afterEach(async () => {
   for (const app of apps.splice(0)) await app.close();
 });
 
-after(async () => {
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => removeScratch(scratch));
 
 async function start(options) {
   const app = await openApp(options);

@@ -1,12 +1,12 @@
 // Work that was never saved comes back after the program was killed, when the user wants it.
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { basename, join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 import { APP_ID, PATIENCE_MS, openApp } from '../lib/app.mjs';
 import { waitForExit } from '../lib/processes.mjs';
+import { makeScratch, removeScratch } from '../lib/scratch.mjs';
 import {
   answerQuestion,
   editorState,
@@ -24,17 +24,13 @@ let recoveryText;
 let photos;
 const apps = [];
 
-before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-recovery-'));
-});
+before(async () => (scratch = await makeScratch('recovery')));
 
 afterEach(async () => {
   for (const app of apps.splice(0)) await app.close();
 });
 
-after(async () => {
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => removeScratch(scratch));
 
 /** A program whose data folder is `dataHome`, kept when the program ends. */
 async function start(dataHome) {

@@ -5,7 +5,7 @@ import { copyFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
-import { By, ROOT } from '../lib/app.mjs';
+import { By, PATIENCE_MS, ROOT } from '../lib/app.mjs';
 
 const execFile = promisify(execFileCallback);
 const FACES = join(ROOT, 'tests', 'fixtures', 'faces');
@@ -47,7 +47,7 @@ export function editorState(app) {
 }
 
 /** Waits until `check(state)` holds; returns that state. */
-export async function waitForState(app, check, timeoutMs = 20000) {
+export async function waitForState(app, check, timeoutMs = PATIENCE_MS) {
   let state;
   await app.session.wait(async () => check((state = await editorState(app))), timeoutMs);
   return state;
@@ -58,7 +58,7 @@ export async function waitForState(app, check, timeoutMs = 20000) {
  * through the page, and the offer of an earlier session's work is over, so the recovery file is
  * the window's own and a close deletes it.
  */
-export async function waitForStartup(app, timeoutMs = 20000) {
+export async function waitForStartup(app, timeoutMs = PATIENCE_MS) {
   await app.session.wait(
     () =>
       app.script(`const editor = window.tavoluxEditor;
@@ -73,14 +73,10 @@ export async function importPhotos(app, paths) {
     'window.tavoluxEditor.runImport(() => window.tavoluxEditor.importDropped(arguments[0]))',
     paths,
   );
-  return waitForState(
-    app,
-    (state) => {
-      const placed = new Set(state.assignment.filter(Boolean));
-      return state.photos.length === paths.length && state.photos.every((p) => placed.has(p.id));
-    },
-    60000,
-  );
+  return waitForState(app, (state) => {
+    const placed = new Set(state.assignment.filter(Boolean));
+    return state.photos.length === paths.length && state.photos.every((p) => placed.has(p.id));
+  });
 }
 
 /** The X window id of the first visible window whose title matches `title` exactly. */
@@ -88,7 +84,7 @@ async function windowNamed(app, title) {
   const { stdout } = await execFile(
     'xdotool',
     ['search', '--sync', '--onlyvisible', '--name', `^${title}$`],
-    { env: app.env, timeout: 15000 },
+    { env: app.env, timeout: PATIENCE_MS },
   );
   return stdout.trim().split('\n')[0];
 }

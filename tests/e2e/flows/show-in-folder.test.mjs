@@ -1,25 +1,24 @@
 // An exported file is shown in the desktop's file manager; without one, its folder opens with
 // the desktop's default handler for folders.
 import assert from 'node:assert/strict';
-import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { helper, openApp, PATIENCE_MS } from '../lib/app.mjs';
+import { startSessionBus } from '../lib/bus.mjs';
 import { startProcess } from '../lib/processes.mjs';
+import { makeScratch, removeScratch } from '../lib/scratch.mjs';
 
 let scratch;
 let exported;
 before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-show-'));
+  scratch = await makeScratch('show');
   exported = join(scratch, 'out put', 'collage é.png');
   await mkdir(join(scratch, 'out put'));
   await writeFile(exported, 'png');
 });
-after(async () => {
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => removeScratch(scratch));
 
 const showInFolder = (app, path) =>
   app.session.executeAsyncScript(
@@ -33,18 +32,12 @@ describe('with a file manager on the session bus', () => {
   let fileManager;
   let app;
   before(async () => {
-    const address = `unix:path=${join(scratch, 'bus')}`;
-    bus = await startProcess(
-      'dbus-daemon',
-      ['--session', '--nofork', '--nopidfile', `--address=${address}`, '--print-address=1'],
-      { ready: /^unix:/m },
-    );
-    const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: address };
+    bus = await startSessionBus();
     fileManager = await startProcess(helper('e2e-fake-file-manager'), [], {
-      env,
+      env: { ...process.env, ...bus.env },
       ready: 'ready',
     });
-    app = await openApp({ env: { DBUS_SESSION_BUS_ADDRESS: address } });
+    app = await openApp({ env: bus.env });
   });
   after(async () => {
     await app?.close();
@@ -56,7 +49,11 @@ describe('with a file manager on the session bus', () => {
     assert.equal(await showInFolder(app, exported), 'shown');
     const line = `show ${pathToFileURL(exported).href} `;
     const asked = () => fileManager.output.stdout.split('\n').includes(line);
-    await app.session.wait(asked, PATIENCE_MS, `the file manager printed: ${fileManager.output.stdout}`);
+    await app.session.wait(
+      asked,
+      PATIENCE_MS,
+      `the file manager printed: ${fileManager.output.stdout}`,
+    );
   });
 });
 

@@ -2,14 +2,14 @@
 // window and ends. Runs the shipped build (not driven by WebDriver) on its own session bus.
 import assert from 'node:assert/strict';
 import { execFile as execFileCallback, spawn } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
-import { BUILD_DIR, WINDOW_TITLE } from '../lib/app.mjs';
-import { startXvfb } from '../lib/display.mjs';
+import { BUILD_DIR, PATIENCE_MS, WINDOW_TITLE, programEnvironment } from '../lib/app.mjs';
+import { startSessionBus } from '../lib/bus.mjs';
+import { flowDisplay } from '../lib/display.mjs';
 import {
   descendantsOf,
   isRunning,
@@ -17,6 +17,7 @@ import {
   stopProcess,
   waitForExit,
 } from '../lib/processes.mjs';
+import { makeScratch, removeScratch } from '../lib/scratch.mjs';
 
 const execFile = promisify(execFileCallback);
 const PROGRAM = join(BUILD_DIR, 'tavolux');
@@ -28,23 +29,10 @@ let first;
 let env;
 
 before(async () => {
-  folder = await mkdtemp(join(tmpdir(), 'tavolux-e2e-single-'));
-  const address = `unix:path=${join(folder, 'bus')}`;
-  bus = await startProcess(
-    'dbus-daemon',
-    ['--session', '--nofork', '--nopidfile', `--address=${address}`, '--print-address=1'],
-    { ready: /^unix:/m },
-  );
-  display = process.env.TAVOLUX_E2E_DISPLAY ? null : await startXvfb();
-  env = {
-    ...process.env,
-    DISPLAY: process.env.TAVOLUX_E2E_DISPLAY ?? display.display,
-    XDG_DATA_HOME: join(folder, 'data'),
-    XDG_CACHE_HOME: join(folder, 'cache'),
-    XDG_CONFIG_HOME: join(folder, 'config'),
-    NO_AT_BRIDGE: '1',
-    DBUS_SESSION_BUS_ADDRESS: address,
-  };
+  folder = await makeScratch('single');
+  bus = await startSessionBus();
+  display = await flowDisplay();
+  env = programEnvironment(folder, display.display, bus.env);
   first = await startProcess(PROGRAM, [], { env });
 });
 
@@ -54,7 +42,7 @@ after(async () => {
   for (const pid of programs) await stopProcess(pid);
   await bus?.stop();
   await display?.stop();
-  if (folder) await rm(folder, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  await removeScratch(folder);
 });
 
 /**
@@ -69,7 +57,7 @@ async function windowsNamed(title) {
       const { stdout } = await execFile(
         'xdotool',
         ['search', '--sync', '--onlyvisible', '--name', `^${title}( •)?$`],
-        { env, timeout: 20000 },
+        { env, timeout: PATIENCE_MS },
       );
       return stdout.trim().split('\n');
     } catch (error) {
@@ -85,7 +73,7 @@ async function windowPid(id) {
 
 /**
  * Starts the program a second time with `args`; resolves to its exit status, or to "still running"
- * (after stopping it) when it has not ended within 20 seconds.
+ * (after stopping it) when it has not ended by the end of the flows' patience.
  */
 async function startAgain(args) {
   const second = spawn(PROGRAM, args, { env, stdio: 'ignore' });
@@ -93,7 +81,7 @@ async function startAgain(args) {
     second.once('error', reject);
     second.once('exit', (code, signal) => resolve(signal ?? code));
   });
-  if (await waitForExit(second.pid, 20000)) return ended;
+  if (await waitForExit(second.pid)) return ended;
   await stopProcess(second.pid);
   return 'still running';
 }

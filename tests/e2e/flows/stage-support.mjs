@@ -1,11 +1,10 @@
 // What the stage and export flows share: photos whose colours tell them apart, a window with
 // them arranged, reading pictures as raw pixels, and comparing the picture inside each cell.
-import { execFile as execFileCallback } from "node:child_process";
-import { mkdir, mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { promisify } from "node:util";
-import { openApp } from "../lib/app.mjs";
+import { execFile as execFileCallback } from 'node:child_process';
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { PATIENCE_MS, openApp } from '../lib/app.mjs';
 
 const execFile = promisify(execFileCallback);
 
@@ -15,12 +14,7 @@ export async function gradientPhotos(folder, specs) {
   return Promise.all(
     specs.map(async ([name, width, height, from, to]) => {
       const path = join(folder, name);
-      await execFile("convert", [
-        "-size",
-        `${width}x${height}`,
-        `gradient:${from}-${to}`,
-        path,
-      ]);
+      await execFile('convert', ['-size', `${width}x${height}`, `gradient:${from}-${to}`, path]);
       return path;
     }),
   );
@@ -28,23 +22,23 @@ export async function gradientPhotos(folder, specs) {
 
 /** Six photos of three shapes, every one in colours of its own. */
 export const SIX_PHOTOS = [
-  ["red.jpg", 900, 600, "red", "yellow"],
-  ["green.jpg", 600, 900, "green", "white"],
-  ["blue.jpg", 800, 800, "blue", "cyan"],
-  ["purple.jpg", 900, 600, "purple", "black"],
-  ["orange.jpg", 600, 900, "orange", "navy"],
-  ["grey.jpg", 800, 800, "gray20", "gray90"],
+  ['red.jpg', 900, 600, 'red', 'yellow'],
+  ['green.jpg', 600, 900, 'green', 'white'],
+  ['blue.jpg', 800, 800, 'blue', 'cyan'],
+  ['purple.jpg', 900, 600, 'purple', 'black'],
+  ['orange.jpg', 600, 900, 'orange', 'navy'],
+  ['grey.jpg', 800, 800, 'gray20', 'gray90'],
 ];
 
 /** An image file or encoded bytes as `width` × `height` raw RGB, stretched to that size. */
 export async function rgbPixels(source, width, height) {
-  const input = typeof source === "string" ? source : "-";
+  const input = typeof source === 'string' ? source : '-';
   const child = execFile(
-    "convert",
-    [input, "-resize", `${width}x${height}!`, "-depth", "8", "rgb:-"],
-    { encoding: "buffer", maxBuffer: 1 << 28 },
+    'convert',
+    [input, '-resize', `${width}x${height}!`, '-depth', '8', 'rgb:-'],
+    { encoding: 'buffer', maxBuffer: 1 << 28 },
   );
-  if (typeof source !== "string") child.child.stdin.end(source);
+  if (typeof source !== 'string') child.child.stdin.end(source);
   const { stdout } = await child;
   return { width, height, data: stdout };
 }
@@ -97,7 +91,7 @@ export function colourDistance(a, b) {
 /** Imports the photos as a drop would and waits until every one is in a cell. */
 export async function importAndArrange(app, paths) {
   await app.script(
-    "window.tavoluxEditor.runImport(() => window.tavoluxEditor.importDropped(arguments[0]))",
+    'window.tavoluxEditor.runImport(() => window.tavoluxEditor.importDropped(arguments[0]))',
     paths,
   );
   await app.session.wait(
@@ -109,47 +103,44 @@ export async function importAndArrange(app, paths) {
            doc.photos.every((p) => placed.has(p.id));`,
         paths.length,
       ),
-    60000,
+    PATIENCE_MS,
   );
 }
 
 /**
- * The program with the photos of `specs` (made in a scratch folder of their own) imported and
- * arranged on a 1500 × 1000 pixel page, which keeps page and screen arithmetic simple. `close`
- * ends the program and removes the folder.
+ * The program with the photos of `specs` (made in its scratch folder) imported and arranged on a
+ * 1500 × 1000 pixel page, which keeps page and screen arithmetic simple.
  */
 export async function openStage(specs) {
-  const scratch = await mkdtemp(join(tmpdir(), "tavolux-e2e-stage-"));
-  let app;
-  const close = async () => {
-    await app?.close();
-    await rm(scratch, { recursive: true, force: true });
-  };
+  let paths;
+  const app = await openApp({
+    prepare: async (scratch) => {
+      paths = await gradientPhotos(join(scratch, 'photos'), specs);
+    },
+  });
   try {
-    const paths = await gradientPhotos(join(scratch, "photos"), specs);
-    app = await openApp();
     await app.script(
       "Object.assign(window.tavoluxEditor.doc.page, { unit: 'px', width: 1500, height: 1000, dpi: 96 })",
     );
     await importAndArrange(app, paths);
     await painted(app);
   } catch (error) {
-    await close();
+    await app.close();
     throw error;
   }
-  return { app, close };
+  return app;
 }
 
 /** Presses the keys in turn, then waits until the page has painted. */
 export async function pressAndPaint(app, ...names) {
-  for (const name of names) await app.xdotool("key", name);
+  for (const name of names) await app.xdotool('key', name);
   await painted(app);
 }
 
 /** Waits until the page has painted its latest state. */
 export async function painted(app) {
   await app.session.executeAsyncScript(
-    "requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(arguments[0], 50)));",
+    'requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(arguments[0], 50)));',
   );
 }
 
@@ -174,18 +165,13 @@ export async function cellPoint(app, slot, fx = 0.5, fy = 0.5) {
 }
 
 /** Presses the button at `from`, moves to `to` in `steps` and, unless told, releases it there. */
-export async function dragOnScreen(
-  app,
-  from,
-  to,
-  { steps = 8, release = true } = {},
-) {
-  await app.xdotool("mousemove", "--sync", from.x, from.y);
-  await app.xdotool("mousedown", 1);
+export async function dragOnScreen(app, from, to, { steps = 8, release = true } = {}) {
+  await app.xdotool('mousemove', '--sync', from.x, from.y);
+  await app.xdotool('mousedown', 1);
   for (let i = 1; i <= steps; i++) {
     const x = Math.round(from.x + ((to.x - from.x) * i) / steps);
     const y = Math.round(from.y + ((to.y - from.y) * i) / steps);
-    await app.xdotool("mousemove", "--sync", x, y);
+    await app.xdotool('mousemove', '--sync', x, y);
   }
-  if (release) await app.xdotool("mouseup", 1);
+  if (release) await app.xdotool('mouseup', 1);
 }

@@ -1,35 +1,27 @@
 // The desktop's light or dark preference, read from the desktop portal over the session bus,
 // reaches the page and follows changes.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { helper, openApp, PATIENCE_MS } from '../lib/app.mjs';
+import { startSessionBus } from '../lib/bus.mjs';
 import { startProcess } from '../lib/processes.mjs';
 
-let folder;
 let bus;
 let portal;
 let app;
 
 before(async () => {
-  folder = await mkdtemp(join(tmpdir(), 'tavolux-e2e-bus-'));
-  const address = `unix:path=${join(folder, 'bus')}`;
-  bus = await startProcess(
-    'dbus-daemon',
-    ['--session', '--nofork', '--nopidfile', `--address=${address}`, '--print-address=1'],
-    { ready: /^unix:/m },
-  );
-  const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: address };
-  portal = await startProcess(helper('e2e-fake-portal'), ['1'], { env, ready: 'ready' });
-  app = await openApp({ env: { DBUS_SESSION_BUS_ADDRESS: address } });
+  bus = await startSessionBus();
+  portal = await startProcess(helper('e2e-fake-portal'), ['1'], {
+    env: { ...process.env, ...bus.env },
+    ready: 'ready',
+  });
+  app = await openApp({ env: bus.env });
 });
 after(async () => {
   await app?.close();
   await portal?.stop();
   await bus?.stop();
-  if (folder) await rm(folder, { recursive: true, force: true });
 });
 
 const pageTheme = () => app.script('return document.documentElement.dataset.systemTheme');

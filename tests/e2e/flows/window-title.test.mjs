@@ -2,29 +2,21 @@
 // page's brand does.
 import assert from 'node:assert/strict';
 import { execFile as execFileCallback } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
-import { WINDOW_TITLE, openApp } from '../lib/app.mjs';
+import { PATIENCE_MS, WINDOW_TITLE, openApp } from '../lib/app.mjs';
 import { chooseFile, pressKeys, waitForState } from './project-support.mjs';
 
 const execFile = promisify(execFileCallback);
 
 let app;
-let scratch;
 
-before(async () => {
-  scratch = await mkdtemp(join(tmpdir(), 'tavolux-e2e-title-'));
-  app = await openApp();
-});
+before(async () => (app = await openApp()));
 
-after(async () => {
-  await app?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 /** The title the desktop shows for window `id` (its _NET_WM_NAME). */
 async function desktopTitle(id) {
@@ -36,7 +28,7 @@ async function desktopTitle(id) {
 }
 
 /** Waits until window `id` shows `title`; returns the title last seen. */
-async function waitForTitle(id, title, timeoutMs = 10000) {
+async function waitForTitle(id, title, timeoutMs = PATIENCE_MS) {
   let seen;
   for (const end = Date.now() + timeoutMs; Date.now() < end; await sleep(100)) {
     if ((seen = await desktopTitle(id)) === title) break;
@@ -53,7 +45,7 @@ test('the window title gains the unsaved mark with a change and loses it on savi
   assert.equal(await waitForTitle(id, `${WINDOW_TITLE} •`), `${WINDOW_TITLE} •`);
 
   await pressKeys(app, 'ctrl+s');
-  await chooseFile(app, 'Save', join(scratch, 'spaced.tvq'));
+  await chooseFile(app, 'Save', join(app.scratch, 'spaced.tvq'));
   await waitForState(app, (state) => !state.unsaved);
   assert.equal(await waitForTitle(id, WINDOW_TITLE), WINDOW_TITLE);
 });

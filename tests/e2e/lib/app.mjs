@@ -1,15 +1,15 @@
-// One running Tavolux (the automation build) driven over WebDriver, with its own data folders.
-// Flows open it with `openApp()` and close it with `app.close()`.
+// One running Tavolux (the automation build) driven over WebDriver, with its own data folders and
+// a scratch folder for the flow's files. Flows open it with `openApp()` and close it with
+// `app.close()`.
 import { execFile as execFileCallback } from 'node:child_process';
 import { readlinkSync } from 'node:fs';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { mkdir } from 'node:fs/promises';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
-import { startXvfb } from './display.mjs';
+import { flowDisplay } from './display.mjs';
 import {
   childrenOf,
   descendantsOf,
@@ -20,6 +20,7 @@ import {
   waitForExit,
   waitForPort,
 } from './processes.mjs';
+import { makeScratch, removeScratch } from './scratch.mjs';
 
 // selenium-webdriver is one of the page's development packages.
 const require = createRequire(new URL('../../../ui/package.json', import.meta.url));
@@ -48,14 +49,37 @@ export class CommandRejected extends Error {
   }
 }
 
+/**
+ * The environment the program runs in: the display, and data, cache and settings folders of its own
+ * under `home`. No accessibility bus and no session bus unless `extra` names one (see lib/bus.mjs):
+ * nothing outlives a test, and nothing on the tester's desktop answers the program.
+ */
+export function programEnvironment(home, display, extra = {}) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    NO_AT_BRIDGE: '1',
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(home, 'no-bus')}`,
+    ...extra,
+  };
+}
+
 export class App {
-  constructor({ driver, session, display, home, env, ownDisplay }) {
+  /** `display` is the one from flowDisplay(), `home` the scratch folder of the run. */
+  constructor({ driver, session, display, home, env }) {
     this.driver = driver;
     this.session = session;
     this.display = display;
     this.home = home;
     this.env = env;
-    this.ownDisplay = ownDisplay;
+  }
+
+  /** A folder for the flow's own files (photos, projects, exports); removed by `close()`. */
+  get scratch() {
+    return join(this.home, 'scratch');
   }
 
   /** $XDG_DATA_HOME of this run; the program keeps its files in dataDir. */
@@ -184,57 +208,58 @@ export class App {
     const programs = descendantsOf(this.driver.pid);
     await this.session.quit().catch(() => undefined);
     for (const pid of programs) {
-      if (!(await waitForExit(pid, 10000))) await stopProcess(pid);
+      if (!(await waitForExit(pid))) await stopProcess(pid);
     }
     await stopProcess(this.driver.pid);
-    if (this.ownDisplay) await this.ownDisplay.stop();
-    await rm(this.home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    await this.display.stop();
+    await removeScratch(this.home);
   }
 }
 
 /**
- * Starts Tavolux under WebDriver. Uses the run's display (TAVOLUX_E2E_DISPLAY, set by run.mjs),
- * or starts its own Xvfb when a flow file runs alone. `env` adds to the program's environment;
- * `args` are the program's command-line arguments; `program` another copy of the automation build.
+ * Starts Tavolux under WebDriver, with a scratch folder (`app.scratch`) that `app.close()` removes
+ * with the program's data folders. `prepare(scratch)`, when given, runs before the program starts:
+ * it puts there the files the program should find and may return more of these options (a project
+ * to open in `args`). `env` adds to the program's environment; `args` are the program's
+ * command-line arguments; `program` another copy of the automation build. Runs on the run's display,
+ * or on an Xvfb of its own when a flow file runs alone.
  */
-export async function openApp({
-  env: extraEnv = {},
-  args = [],
-  program = join(BUILD_DIR, 'tavolux-automation'),
-} = {}) {
-  let display = process.env.TAVOLUX_E2E_DISPLAY;
-  const ownDisplay = display ? null : await startXvfb();
-  display ??= ownDisplay.display;
-  const home = await mkdtemp(join(tmpdir(), 'tavolux-e2e-'));
-  const env = {
-    ...process.env,
-    DISPLAY: display,
-    XDG_DATA_HOME: join(home, 'data'),
-    XDG_CACHE_HOME: join(home, 'cache'),
-    XDG_CONFIG_HOME: join(home, 'config'),
-    // No accessibility bus, and no session bus unless a flow brings one: nothing outlives a test.
-    NO_AT_BRIDGE: '1',
-    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(home, 'no-bus')}`,
-    ...extraEnv,
-  };
-  const port = await freePort();
-  const driver = await startProcess('WebKitWebDriver', [`--port=${port}`, '--host=local'], { env });
-  let session;
+export async function openApp(options = {}) {
+  const home = await makeScratch('app');
+  const scratch = join(home, 'scratch');
+  let display;
+  let driver;
+  let app;
   try {
+    await mkdir(scratch);
+    const {
+      env: extraEnv = {},
+      args = [],
+      program = join(BUILD_DIR, 'tavolux-automation'),
+    } = {
+      ...options,
+      ...(await options.prepare?.(scratch)),
+    };
+    display = await flowDisplay();
+    const env = programEnvironment(home, display.display, extraEnv);
+    const port = await freePort();
+    driver = await startProcess('WebKitWebDriver', [`--port=${port}`, '--host=local'], { env });
     await waitForPort(port);
-    session = await new Builder()
+    const session = await new Builder()
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: 'Tavolux',
         'webkitgtk:browserOptions': { binary: program, args },
       })
       .build();
+    app = new App({ driver, session, display, home, env });
   } catch (error) {
-    await stopProcess(driver.pid);
-    if (ownDisplay) await ownDisplay.stop();
+    await stopProcess(driver?.pid);
+    await display?.stop();
+    await removeScratch(home);
+    if (!driver) throw error;
     throw new Error(`${error.message}\nWebKitWebDriver: ${driver.output.stderr}`);
   }
-  const app = new App({ driver, session, display, home, env, ownDisplay });
   try {
     await app.waitForPage();
   } catch (error) {

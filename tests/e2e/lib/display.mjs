@@ -34,3 +34,13 @@ export function startXvfb() {
     });
   });
 }
+
+/**
+ * The display a program of a flow runs on: the run's (TAVOLUX_E2E_DISPLAY, set by run.mjs), or an
+ * Xvfb of its own when the flow file runs alone. Resolves to { display, stop() }; `stop()` ends
+ * only an Xvfb started here.
+ */
+export async function flowDisplay() {
+  const shared = process.env.TAVOLUX_E2E_DISPLAY;
+  return shared ? { display: shared, stop: async () => undefined } : startXvfb();
+}
