@@ -1,5 +1,13 @@
 import type { LockedCentres } from './assign';
-import { fitToRegion, leavesOf, toLayoutNode, type FitLeaf, type FitNode } from './fitted-tree';
+import { areaTargets, balanceAreas } from './area-balance';
+import {
+  fitToRegion,
+  leafCount,
+  leavesOf,
+  toLayoutNode,
+  type FitLeaf,
+  type FitNode,
+} from './fitted-tree';
 import { faceUnion } from './framing';
 import { buildPhotoTree, improveShapes } from './photo-tree';
 import { apportionSlots, bandShares, planRects } from './plan';
@@ -66,6 +74,7 @@ export function photoShapedCandidate(
 ): PhotoShapedCandidate {
   const { inner, spacing, centerScale, centerpiece, colourSort } = input;
   const aspects = others.map((photo) => photo.width / photo.height);
+  const targets = areaTargets(others.map((photo) => photo.faces.length));
   const partner = colourSort.enabled
     ? (place: number, count: number) => {
         const other = place + 1 + Math.floor(random() * COLOUR_SWAP_REACH);
@@ -86,7 +95,14 @@ export function photoShapedCandidate(
     const order = colourSort.enabled ? keyOrder(others, key) : shuffledOrder(others.length, random);
     // Choosing small bands' photos by shape can starve the other bands of a small set, so every
     // other cut leaves them to chance.
-    const tried = cutRegions(input, order, aspects, cut % 2 === 0 ? catalog : null, random);
+    const tried = cutRegions(
+      input,
+      order,
+      aspects,
+      targets,
+      cut % 2 === 0 ? catalog : null,
+      random,
+    );
     const error = improveShapes(
       tried.map(({ tree, room }) => ({ root: tree, width: room.w, height: room.h })),
       tried[0]?.room.spacing ?? 0,
@@ -96,6 +112,11 @@ export function photoShapedCandidate(
       regions = tried;
       worst = error;
     }
+  }
+
+  // Bands of a few photos were chosen for their shapes; only the larger regions are evened.
+  for (const region of regions) {
+    if (leafCount(region.tree) > SMALL_BAND) balanceAreas([region], targets, random);
   }
 
   const bounds = others.map(stretchBounds);
@@ -166,13 +187,14 @@ function cutRegions(
   input: ArrangeInput,
   order: readonly number[],
   aspects: readonly number[],
+  targets: readonly number[],
   catalog: (() => SmallBandCatalog) | null,
   random: Random,
 ): Region[] {
   const { inner, spacing, centerScale, centerpiece } = input;
   if (centerpiece === null) {
     const room = usableRoom(inner, spacing);
-    const tree = buildPhotoTree(order, aspects, room.w, room.h, room.spacing, random);
+    const tree = buildPhotoTree(order, aspects, targets, room.w, room.h, room.spacing, random);
     return order.length === 0 ? [] : [{ band: 'full', room, tree }];
   }
   const bands = bandShares(order.length, centerpiece.aspect, centerScale, inner, spacing);
@@ -208,7 +230,7 @@ function cutRegions(
     const items = pool.slice(next, next + restShares[i]);
     next += restShares[i];
     if (items.length === 0) return;
-    const tree = buildPhotoTree(items, aspects, room.w, room.h, room.spacing, random);
+    const tree = buildPhotoTree(items, aspects, targets, room.w, room.h, room.spacing, random);
     regions.push({ band: name, room, tree });
   });
   return regions;
