@@ -191,7 +191,7 @@ export function fitToRegion(
  * The plan's form of the tree laid out in width × height: each split's ratio
  * is its first child's share of the divided length at that size, so the plan
  * reproduces the fitted cells. Leaves are numbered from `firstSlot`
- * depth-first. Where a share is not positive (no room for the gaps) the cut
+ * depth-first, or each by the slot that `firstSlot` gives it. Where a share is not positive (no room for the gaps) the cut
  * follows the leaf counts instead.
  */
 export function toLayoutNode(
@@ -199,11 +199,12 @@ export function toLayoutNode(
   width: number,
   height: number,
   spacing: number,
-  firstSlot: number,
+  firstSlot: number | ((leaf: FitLeaf) => number),
 ): LayoutNode {
-  let slot = firstSlot;
+  let slot = typeof firstSlot === 'number' ? firstSlot : 0;
   const build = (node: FitNode, w: number, h: number): LayoutNode => {
-    if (node.kind === 'leaf') return { kind: 'leaf', slot: slot++ };
+    if (node.kind === 'leaf')
+      return { kind: 'leaf', slot: typeof firstSlot === 'number' ? slot++ : firstSlot(node) };
     const { a, b, orient } = node;
     const sizeA = orient === 'row' ? widthAt(a, h) : heightAt(a, w);
     const sizeB = orient === 'row' ? widthAt(b, h) : heightAt(b, w);

@@ -19,6 +19,7 @@ import type {
   ArrangeInput,
   ArrangePhoto,
   Assignment,
+  FramedPhoto,
   BandName,
   LayoutPanel,
   LayoutPlan,
@@ -242,7 +243,7 @@ function cutRegions(
  * than the faces' width, no flatter than their height. Photos without faces
  * have no bound of their own.
  */
-function stretchBounds(photo: ArrangePhoto): { low: number; high: number } {
+export function stretchBounds(photo: FramedPhoto): { low: number; high: number } {
   const union = faceUnion(photo.faces);
   if (union === null || !(union.w > 0) || !(union.h > 0)) return { low: 1e-6, high: 1e6 };
   return { low: Math.min(1, union.w), high: Math.max(1, 1 / union.h) };
