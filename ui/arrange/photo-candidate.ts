@@ -9,12 +9,13 @@ import {
   type FitNode,
 } from './fitted-tree';
 import { faceUnion } from './framing';
+import { keptLockLayout } from './kept-locks';
 import { buildPhotoTree, improveShapes } from './photo-tree';
 import { apportionSlots, bandShares, planRects } from './plan';
-import type { Random } from './random';
+import { shuffledOrder, type Random } from './random';
 import { SMALL_BAND, SmallBandCatalog } from './small-band';
 import { orderByKeyWithinShapes, placeLockedByShape, type PlacedLeaf } from './shape-classes';
-import { photoFitCost } from './photo-fit-cost';
+import { cropShare, photoFitCost } from './photo-fit-cost';
 import type {
   ArrangeInput,
   ArrangePhoto,
@@ -32,6 +33,13 @@ import type {
  * better. Each candidate moves a random number of them, so some keep the shares by area.
  */
 const MOST_SHARE_MOVES = 6;
+
+/**
+ * The crop of a cell 1.15 × off its photo's shape: no cell of a layout keeping locked cells may
+ * go further. Such layouts are tried this many times before the locks follow their centres.
+ */
+const MOST_CROP = 1 - 1 / 1.15;
+const KEPT_TRIES = 6;
 
 /** Under colour sort, a photo may trade places with one at most this many places on. */
 const COLOUR_SWAP_REACH = 3;
@@ -76,6 +84,23 @@ export function photoShapedCandidate(
   const { inner, spacing, centerScale, centerpiece, colourSort } = input;
   const aspects = others.map((photo) => photo.width / photo.height);
   const targets = areaTargets(others.map((photo) => photo.faces.length));
+  const bounds = others.map(stretchBounds);
+  for (let attempt = 0; attempt < KEPT_TRIES; attempt++) {
+    const kept = keptLockLayout(input, others, aspects, targets, bounds, random);
+    if (kept === null) break;
+    const cells = planRects(kept.plan, inner, spacing, centerScale);
+    const byId = new Map(others.map((photo) => [photo.id, photo]));
+    const placedPhotos = kept.ids.map((id, slot) => ({
+      photo: byId.get(id) as ArrangePhoto,
+      cell: cells[slot],
+    }));
+    if (placedPhotos.some(({ photo, cell }) => cropShare(photo, cell) >= MOST_CROP)) continue;
+    const assignment: Assignment = [...kept.ids];
+    if (centerpiece !== null) assignment.push(centerpiece.photoId ?? '');
+    const cost = photoFitCost(placedPhotos, input, centres, key);
+    return { plan: kept.plan, assignment, score: -cost };
+  }
+
   const partner = colourSort.enabled
     ? (place: number, count: number) => {
         const other = place + 1 + Math.floor(random() * COLOUR_SWAP_REACH);
@@ -120,7 +145,6 @@ export function photoShapedCandidate(
     if (leafCount(region.tree) > SMALL_BAND) balanceAreas([region], targets, random);
   }
 
-  const bounds = others.map(stretchBounds);
   let placed = fitAndPlace(regions, input, bounds);
   const held = placeLockedByShape(placed.leaves, others, input.lockedIds, centres);
   if (colourSort.enabled) {
@@ -299,15 +323,6 @@ function variedShares(shares: readonly number[], random: Random): number[] {
     }
   }
   return varied;
-}
-
-function shuffledOrder(count: number, random: Random): number[] {
-  const order = Array.from({ length: count }, (_, i) => i);
-  for (let i = count - 1; i > 0; i--) {
-    const j = Math.floor(random() * (i + 1));
-    [order[i], order[j]] = [order[j], order[i]];
-  }
-  return order;
 }
 
 /** Photo indices by key, equal keys in input order. */

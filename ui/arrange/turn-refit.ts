@@ -1,8 +1,9 @@
 import { fitLeaf, fitSplit, fitToRegion, toLayoutNode, type FitNode } from './fitted-tree';
 import { stretchBounds } from './photo-candidate';
 import { shapeError } from './photo-tree';
+import { boundingBox, pathTo, slotsOf } from './plan-parts';
 import { planRects } from './plan';
-import type { ArrangePhoto, Assignment, Cell, LayoutNode, LayoutPlan, Rect } from './types';
+import type { ArrangePhoto, Assignment, LayoutNode, LayoutPlan, Rect } from './types';
 
 // With cells shaped like their photos, a turned photo no longer fits its cell. Rather than a new
 // arrangement, only the smallest part of the plan around it that can take the new shape is
@@ -80,28 +81,6 @@ export function refitForTurn(
     };
   }
   return null;
-}
-
-/** The nodes from `root` down to the leaf of `slot`, both included; null when it has none. */
-function pathTo(root: LayoutNode, slot: number): LayoutNode[] | null {
-  if (root.kind === 'leaf') return root.slot === slot ? [root] : null;
-  const below = pathTo(root.a, slot) ?? pathTo(root.b, slot);
-  return below === null ? null : [root, ...below];
-}
-
-function slotsOf(node: LayoutNode): number[] {
-  return node.kind === 'leaf' ? [node.slot] : [...slotsOf(node.a), ...slotsOf(node.b)];
-}
-
-/** The rectangle the cells fill together; null when one of them has none. */
-function boundingBox(cells: readonly Cell[]): Rect | null {
-  if (cells.length === 0 || cells.some((cell) => cell === null)) return null;
-  const rects = cells as Rect[];
-  const x = Math.min(...rects.map((r) => r.x));
-  const y = Math.min(...rects.map((r) => r.y));
-  const right = Math.max(...rects.map((r) => r.x + r.w));
-  const bottom = Math.max(...rects.map((r) => r.y + r.h));
-  return { x, y, w: right - x, h: bottom - y };
 }
 
 /** The fitted form of a plan's subtree, each leaf its slot's photo's shape; `turned` flipped. */
