@@ -4,7 +4,7 @@ import { boundingBox, slotsOf } from './plan-parts';
 import { apportionSlots, planRects } from './plan';
 import { buildPhotoTree, improveShapes } from './photo-tree';
 import { shuffledOrder, type Random } from './random';
-import { SMALL_BAND } from './small-band';
+import { SMALL_BAND, SmallBandCatalog } from './small-band';
 import type { ArrangeInput, ArrangePhoto, LayoutNode, LayoutPlan, Rect } from './types';
 
 // With cells shaped like their photos, a locked photo keeps its cell's very rectangle through a
@@ -28,7 +28,7 @@ interface FreePart {
 /**
  * The plan and assignment of one candidate that keeps the locked photos' cells of
  * `input.lockedLayout`, the free parts filled with the other photos (`others` indices, in
- * random order); null when there is nothing to keep, the page's shape no longer suits the kept
+ * random order, small parts' photos chosen by shape when `byShape`); null when there is nothing to keep, the page's shape no longer suits the kept
  * cells, or there are fewer free photos than free parts.
  */
 export function keptLockLayout(
@@ -37,6 +37,7 @@ export function keptLockLayout(
   aspects: readonly number[],
   targets: readonly number[],
   bounds: readonly { low: number; high: number }[],
+  byShape: boolean,
   random: Random,
 ): { plan: LayoutPlan; ids: string[] } | null {
   const kept = input.lockedLayout;
@@ -79,9 +80,30 @@ export function keptLockLayout(
   const free = shuffledOrder(unlocked.length, random).map((i) => unlocked[i]);
   if (free.length < parts.length) return null;
 
-  const counts = apportionSlots(
+  // Small parts may take the photos whose shapes fill them best (`byShape`); the others share
+  // the rest by area.
+  const planned = apportionSlots(
     free.length,
     parts.map(({ rect }) => rect.w * rect.h),
+  );
+  const pool = [...free];
+  if (byShape) {
+    const catalog = new SmallBandCatalog(aspects, spacing);
+    const bySize = parts.map((_, i) => i).sort((i, j) => planned[i] - planned[j] || i - j);
+    bySize.forEach((i, done) => {
+      if (planned[i] > SMALL_BAND) return;
+      const most = Math.min(SMALL_BAND, pool.length - (parts.length - done - 1));
+      const pick = most < 1 ? null : catalog.pick(pool, parts[i].rect, planned[i], most, random);
+      if (pick === null) return;
+      parts[i].items = pick.items;
+      parts[i].tree = pick.tree;
+    });
+  }
+  const open = parts.filter((part) => part.tree === null);
+  if (pool.length < open.length) return null;
+  const counts = apportionSlots(
+    pool.length,
+    open.map(({ rect }) => rect.w * rect.h),
   );
   // Every part keeps at least one photo, taken from the fullest.
   counts.forEach((count, i) => {
@@ -91,8 +113,8 @@ export function keptLockLayout(
     counts[i]++;
   });
   let next = 0;
-  parts.forEach((part, i) => {
-    part.items = free.slice(next, next + counts[i]);
+  open.forEach((part, i) => {
+    part.items = pool.slice(next, next + counts[i]);
     next += counts[i];
     part.tree =
       part.items.length === 1

@@ -86,7 +86,8 @@ export function photoShapedCandidate(
   const targets = areaTargets(others.map((photo) => photo.faces.length));
   const bounds = others.map(stretchBounds);
   for (let attempt = 0; attempt < KEPT_TRIES; attempt++) {
-    const kept = keptLockLayout(input, others, aspects, targets, bounds, random);
+    const byShape = attempt % 2 === 1;
+    const kept = keptLockLayout(input, others, aspects, targets, bounds, byShape, random);
     if (kept === null) break;
     const cells = planRects(kept.plan, inner, spacing, centerScale);
     const byId = new Map(others.map((photo) => [photo.id, photo]));

@@ -1,4 +1,11 @@
-import { fitLeaf, fitSplit, fitToRegion, toLayoutNode, type FitNode } from './fitted-tree';
+import {
+  fitLeaf,
+  fitSplit,
+  fitToRegion,
+  leavesOf,
+  toLayoutNode,
+  type FitNode,
+} from './fitted-tree';
 import { stretchBounds } from './photo-candidate';
 import { shapeError } from './photo-tree';
 import { boundingBox, pathTo, slotsOf } from './plan-parts';
@@ -9,6 +16,9 @@ import type { ArrangePhoto, Assignment, LayoutNode, LayoutPlan, Rect } from './t
 // arrangement, only the smallest part of the plan around it that can take the new shape is
 // fitted again: every photo keeps its slot (swaps made by hand stay), and the cells outside that
 // part, locked ones among them, keep their rectangles.
+
+/** No cell may stray further than this factor from its photo's shape. */
+const MOST_OFF = 1.15;
 
 /** A part whose shape is this close to its rectangle (|ln| of the width ratio) takes the turn. */
 const CLOSE_ENOUGH = 0.02;
@@ -24,7 +34,7 @@ export interface PlanGeometryInput {
  * now (`photos` after the turn); the lowest part without a locked photo (other than the turned
  * one) whose shape comes within `CLOSE_ENOUGH` of its rectangle, or the closest of them, its
  * splits' directions kept or the turned photo's own split turned. Null when the photo is not
- * placed or no part around it is free of locks.
+ * placed, no part around it is free of locks, or the part would stretch a cell over 1.15 ×.
  */
 export function refitForTurn(
   plan: LayoutPlan,
@@ -72,6 +82,11 @@ export function refitForTurn(
     fitToRegion(tree, rect.w, rect.h, geometry.spacing, (leaf) =>
       stretchBounds(photoIn(leaf.photo) as ArrangePhoto),
     );
+    // A part that cannot take the new shape without stretching a cell too far is left to a new
+    // arrangement, which keeps the locked cells.
+    if (leavesOf(tree).some((leaf) => Math.abs(Math.log(leaf.stretch)) >= Math.log(MOST_OFF))) {
+      return null;
+    }
     const refitted = toLayoutNode(tree, rect.w, rect.h, geometry.spacing, (leaf) => leaf.photo);
     return {
       ...plan,

@@ -7,8 +7,8 @@ import { GRID_2X2, testPhoto, useDocument } from '../../document/test-document';
 import { project } from '../../document/store';
 import { exportPage } from '../export/export-page';
 import { addFolder, addPhotos } from '../import/sources';
-import { openProject, saveProject } from '../project/project-files';
-import { EXPORT_DIR_KEY, PROJECT_DIR_KEY } from './remembered-folders';
+import { openProject, saveProject } from './project-files';
+import { EXPORT_DIR_KEY, PROJECT_DIR_KEY } from '../dialogs/remembered-folders';
 
 const platform = vi.hoisted(() => ({
   invoke: vi.fn(),
