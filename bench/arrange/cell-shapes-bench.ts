@@ -65,6 +65,69 @@ const SPACING = 35;
 const COUNTS = [12, 18, 24, 40, 60, 90, 120];
 const SEEDS = [11, 22, 33];
 
+/**
+ * The layouts of one page, centre choice and cell shapes: every count with every seed, the
+ * photos drawn with `faceShare` group photos from a seed moved by `seedShift`.
+ */
+function layoutsOf(
+  inner: Rect,
+  centred: boolean,
+  shapes: CellShapes,
+  faceShare?: number,
+  seedShift = 0,
+): ArrangeInput[] {
+  return COUNTS.flatMap((count) =>
+    SEEDS.map((seed) => {
+      const photos = phonePhotos(
+        count,
+        seed * 1000 + count + seedShift,
+        faceShare,
+      );
+      return arrangeInput(photos, {
+        seed,
+        candidates: 18,
+        inner,
+        spacing: SPACING,
+        centerpiece: centred
+          ? {
+              aspect: photos[0].width / photos[0].height,
+              photoId: photos[0].id,
+            }
+          : null,
+        cellShapes: shapes,
+      });
+    }),
+  );
+}
+
+/** The arrangement's photos with their cells, the centrepiece aside. */
+function shownPhotos(
+  input: ArrangeInput,
+): { photo: ArrangePhoto; cell: Rect }[] {
+  const result = arrange(input);
+  if (result === null) throw new Error("no layout");
+  const cells = planRects(
+    result.plan,
+    input.inner,
+    input.spacing,
+    input.centerScale,
+  );
+  const byId = new Map(input.photos.map((p) => [p.id, p]));
+  const shown: { photo: ArrangePhoto; cell: Rect }[] = [];
+  result.assignment.forEach((id, slot) => {
+    const cell = cells[slot];
+    const photo = id === null ? undefined : byId.get(id);
+    if (
+      photo === undefined ||
+      cell === null ||
+      slot === result.plan.centerpieceSlot
+    )
+      return;
+    shown.push({ photo, cell });
+  });
+  return shown;
+}
+
 interface Figures {
   layouts: number;
   cells: number;
@@ -76,36 +139,19 @@ interface Figures {
 }
 
 function measure(input: ArrangeInput, figures: Figures): void {
-  const result = arrange(input);
-  if (result === null) throw new Error("no layout");
-  const cells = planRects(
-    result.plan,
-    input.inner,
-    input.spacing,
-    input.centerScale,
-  );
-  const byId = new Map(input.photos.map((p) => [p.id, p]));
   figures.layouts++;
-  result.assignment.forEach((id, slot) => {
-    const cell = cells[slot];
-    const shown = id === null ? undefined : byId.get(id);
-    if (
-      shown === undefined ||
-      cell === null ||
-      slot === result.plan.centerpieceSlot
-    )
-      return;
+  for (const { photo: shown, cell } of shownPhotos(input)) {
     const off = cell.w / cell.h / (shown.width / shown.height);
     const crop = 1 - Math.min(off, 1 / off);
     figures.cells++;
     figures.cropSum += crop;
     figures.worstCrop = Math.max(figures.worstCrop, crop);
     figures.worstOff = Math.max(figures.worstOff, off, 1 / off);
-    if (shown.faces.length === 0) return;
+    if (shown.faces.length === 0) continue;
     if (faceCoverage(shown, cell) < 1 - 1e-9) figures.facesCut++;
     const framing = frameForFit(shown, cell, "smart");
     if (framing.dw < cell.w - 0.5 || framing.dh < cell.h - 0.5) figures.bands++;
-  });
+  }
 }
 
 const percent = (value: number): string =>
@@ -129,26 +175,8 @@ for (const [name, inner] of PAGES) {
         facesCut: 0,
         bands: 0,
       };
-      for (const count of COUNTS) {
-        for (const seed of SEEDS) {
-          const photos = phonePhotos(count, seed * 1000 + count);
-          measure(
-            arrangeInput(photos, {
-              seed,
-              candidates: 18,
-              inner,
-              spacing: SPACING,
-              centerpiece: centred
-                ? {
-                    aspect: photos[0].width / photos[0].height,
-                    photoId: photos[0].id,
-                  }
-                : null,
-              cellShapes: shapes,
-            }),
-            figures,
-          );
-        }
+      for (const input of layoutsOf(inner, centred, shapes)) {
+        measure(input, figures);
       }
       console.log(
         `${name.padEnd(13)}  ${(centred ? "yes" : "no").padEnd(6)}  ${shapes.padEnd(6)}  ${percent(
@@ -176,27 +204,9 @@ interface AreaFigures {
 }
 
 function measureAreas(input: ArrangeInput, figures: AreaFigures): void {
-  const result = arrange(input);
-  if (result === null) throw new Error("no layout");
-  const cells = planRects(
-    result.plan,
-    input.inner,
-    input.spacing,
-    input.centerScale,
-  );
-  const byId = new Map(input.photos.map((p) => [p.id, p]));
-  const shown: { photo: ArrangePhoto; area: number; off: number }[] = [];
-  result.assignment.forEach((id, slot) => {
-    const cell = cells[slot];
-    const photo = id === null ? undefined : byId.get(id);
-    if (
-      photo === undefined ||
-      cell === null ||
-      slot === result.plan.centerpieceSlot
-    )
-      return;
+  const shown = shownPhotos(input).map(({ photo, cell }) => {
     const off = cell.w / cell.h / (photo.width / photo.height);
-    shown.push({ photo, area: cell.w * cell.h, off: Math.max(off, 1 / off) });
+    return { photo, area: cell.w * cell.h, off: Math.max(off, 1 / off) };
   });
   const areas = shown.map(({ area }) => area).sort((a, b) => a - b);
   const middle = areas.length / 2;
@@ -248,33 +258,19 @@ for (const [name, inner] of PAGES) {
         cropSum: 0,
         worstOff: 1,
       };
-      for (const count of COUNTS) {
-        for (const seed of SEEDS) {
-          const photos = phonePhotos(count, seed * 1000 + count + 7, 0.3);
-          measureAreas(
-            arrangeInput(photos, {
-              seed,
-              candidates: 18,
-              inner,
-              spacing: SPACING,
-              centerpiece: centred
-                ? {
-                    aspect: photos[0].width / photos[0].height,
-                    photoId: photos[0].id,
-                  }
-                : null,
-              cellShapes: shapes,
-            }),
-            figures,
-          );
-        }
+      for (const input of layoutsOf(inner, centred, shapes, 0.3, 7)) {
+        measureAreas(input, figures);
       }
       console.log(
         `${name.padEnd(13)}  ${(centred ? "yes" : "no").padEnd(6)}  ${shapes.padEnd(6)}  ${figures.leastSmall
           .toFixed(2)
-          .padStart(10)}  ${figures.mostLarge.toFixed(2).padStart(10)}  ${figures.leastPeople
+          .padStart(
+            10,
+          )}  ${figures.mostLarge.toFixed(2).padStart(10)}  ${figures.leastPeople
           .toFixed(2)
-          .padStart(12)} (${String(figures.peopleBehind).padStart(2)})  ${percent(
+          .padStart(
+            12,
+          )} (${String(figures.peopleBehind).padStart(2)})  ${percent(
           figures.cropSum / figures.cells,
         )}  ${figures.worstOff.toFixed(2).padStart(7)} ×`,
       );

@@ -134,7 +134,7 @@ describe('rotatePhoto', () => {
     'in "Match photos", turning a photo %s refits only around it: swaps and locked cells stay',
     async (_, turned, locks) => {
       const photos = Array.from({ length: 12 }, (__, i) =>
-        testPhoto(`p${i}`, ...((i % 3 === 0 ? [3000, 4000] : [4000, 3000]))),
+        testPhoto(`p${i}`, ...(i % 3 === 0 ? [3000, 4000] : [4000, 3000])),
       );
       const input = arrangeInput(photos, { inner: { x: 0, y: 0, w: 1000, h: 800 }, seed: 5 });
       const result = arrange({ ...input, cellShapes: 'photo' }) as ArrangeResult;
