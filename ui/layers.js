@@ -14,6 +14,7 @@ const EDITOR_LAYERS = [
   {
     root: 'services',
     folders: [
+      'services/dialogs',
       'services/box-drawing',
       'services/arrange-driver',
       'services/history',

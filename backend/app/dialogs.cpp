@@ -28,6 +28,73 @@ std::string any_case_pattern(const std::string& extension) {
 
 namespace {
 
+std::string ascii_lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The extension after the name's last dot, lower-cased; none for a name starting with its only
+// dot (".hidden") or ending in one.
+std::string extension_of(const std::string& name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
+  return ascii_lower(name.substr(dot + 1));
+}
+
+bool names_extension(const FileFilter& filter, const std::string& extension) {
+  for (const auto& own : filter.extensions) {
+    if (ascii_lower(own) == extension) return true;
+  }
+  return false;
+}
+
+const FileFilter* filter_with_extension(const std::vector<FileFilter>& filters,
+                                        const std::string& extension) {
+  if (extension.empty()) return nullptr;
+  for (const auto& filter : filters) {
+    if (names_extension(filter, extension)) return &filter;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string name_for_chosen_filter(const std::string& name, const std::vector<FileFilter>& filters,
+                                   const FileFilter* chosen) {
+  if (filter_with_extension(filters, extension_of(name)) != nullptr) return name;
+  if (chosen == nullptr || chosen->extensions.empty() || name.empty()) return name;
+  return name + "." + chosen->extensions.front();
+}
+
+std::string name_after_filter_change(const std::string& name,
+                                     const std::vector<FileFilter>& filters,
+                                     const FileFilter& chosen) {
+  std::string extension = extension_of(name);
+  const FileFilter* current = filter_with_extension(filters, extension);
+  if (current == nullptr || chosen.extensions.empty() || names_extension(chosen, extension)) {
+    return name;
+  }
+  return name.substr(0, name.size() - extension.size()) + chosen.extensions.front();
+}
+
+StartFolder start_folder_for(const std::vector<FileFilter>& filters) {
+  for (const auto& filter : filters) {
+    if (names_extension(filter, "tvq")) return StartFolder::documents;
+  }
+  return StartFolder::pictures;
+}
+
+std::string start_folder_path(StartFolder folder) {
+  const char* path = g_get_user_special_dir(
+      folder == StartFolder::documents ? G_USER_DIRECTORY_DOCUMENTS : G_USER_DIRECTORY_PICTURES);
+  if (path != nullptr && g_file_test(path, G_FILE_TEST_IS_DIR)) return path;
+  return g_get_home_dir();
+}
+
+namespace {
+
 void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
   for (const auto& spec : filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
@@ -72,12 +139,13 @@ void show_open_dialog(GtkWindow* parent, const OpenDialogOptions& options,
   gtk_file_chooser_set_select_multiple(chooser, options.multiple && !options.directory);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   add_filters(chooser, options.filters);
-  if (!options.default_path.empty()) {
-    if (is_directory(options.default_path)) {
-      gtk_file_chooser_set_current_folder(chooser, options.default_path.c_str());
-    } else {
-      gtk_file_chooser_set_filename(chooser, options.default_path.c_str());
-    }
+  if (options.default_path.empty()) {
+    gtk_file_chooser_set_current_folder(
+        chooser, start_folder_path(start_folder_for(options.filters)).c_str());
+  } else if (is_directory(options.default_path)) {
+    gtk_file_chooser_set_current_folder(chooser, options.default_path.c_str());
+  } else {
+    gtk_file_chooser_set_filename(chooser, options.default_path.c_str());
   }
   run_chooser(dialog, [done = std::move(done)](GtkFileChooser* chooser, bool accepted) {
     if (!accepted) return done(nullptr);
@@ -91,6 +159,21 @@ void show_open_dialog(GtkWindow* parent, const OpenDialogOptions& options,
   });
 }
 
+namespace {
+
+// The filter spec that a chooser's filter was made from, by its name.
+const FileFilter* spec_of(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+  const char* name = filter == nullptr ? nullptr : gtk_file_filter_get_name(filter);
+  if (name == nullptr) return nullptr;
+  for (const auto& spec : filters) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options,
                       std::function<void(Json)> done) {
   GtkFileChooserNative* dialog =
@@ -100,17 +183,38 @@ void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options,
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   add_filters(chooser, options.filters);
+  g_autofree gchar* folder = g_path_get_dirname(options.default_path.c_str());
+  bool has_folder = g_path_is_absolute(options.default_path.c_str()) && is_directory(folder);
+  gtk_file_chooser_set_current_folder(
+      chooser, has_folder ? folder : start_folder_path(start_folder_for(options.filters)).c_str());
   if (!options.default_path.empty()) {
-    g_autofree gchar* folder = g_path_get_dirname(options.default_path.c_str());
     g_autofree gchar* name = g_path_get_basename(options.default_path.c_str());
-    if (g_path_is_absolute(options.default_path.c_str()) && is_directory(folder)) {
-      gtk_file_chooser_set_current_folder(chooser, folder);
-    }
     gtk_file_chooser_set_current_name(chooser, name);
   }
-  run_chooser(dialog, [done = std::move(done)](GtkFileChooser* chooser, bool accepted) {
+  // Held by the dialog until it is released: the filters that its answer and its renames read.
+  auto* filters = new std::vector<FileFilter>(options.filters);
+  g_object_set_data_full(G_OBJECT(dialog), "tavolux-filters", filters,
+                         [](gpointer data) { delete static_cast<std::vector<FileFilter>*>(data); });
+  g_signal_connect(dialog, "notify::filter",
+                   G_CALLBACK(+[](GtkFileChooser* chooser, GParamSpec*, gpointer data) {
+                     const auto& filters = *static_cast<std::vector<FileFilter>*>(data);
+                     const FileFilter* chosen = spec_of(chooser, filters);
+                     g_autofree gchar* name = gtk_file_chooser_get_current_name(chooser);
+                     if (chosen == nullptr || name == nullptr) return;
+                     std::string renamed = name_after_filter_change(name, filters, *chosen);
+                     if (renamed != name) {
+                       gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+                     }
+                   }),
+                   filters);
+  run_chooser(dialog, [done = std::move(done), filters](GtkFileChooser* chooser, bool accepted) {
     g_autofree gchar* path = accepted ? gtk_file_chooser_get_filename(chooser) : nullptr;
-    done(path ? Json(path) : Json(nullptr));
+    if (path == nullptr) return done(nullptr);
+    g_autofree gchar* folder = g_path_get_dirname(path);
+    g_autofree gchar* name = g_path_get_basename(path);
+    std::string chosen_name = name_for_chosen_filter(name, *filters, spec_of(chooser, *filters));
+    g_autofree gchar* chosen_path = g_build_filename(folder, chosen_name.c_str(), nullptr);
+    done(Json(chosen_path));
   });
 }
 

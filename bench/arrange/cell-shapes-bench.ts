@@ -16,8 +16,15 @@ import type {
   Rect,
 } from "../../ui/arrange/types";
 
-/** Half 4:3 landscape, a quarter 3:4 portrait, the rest 16:9 and square; a fifth group photos. */
-function phonePhotos(count: number, seed: number): ArrangePhoto[] {
+/**
+ * Half 4:3 landscape, a quarter 3:4 portrait, the rest 16:9 and square; `faceShare` of them
+ * (a fifth unless told) group photos.
+ */
+function phonePhotos(
+  count: number,
+  seed: number,
+  faceShare = 0.2,
+): ArrangePhoto[] {
   const random = mulberry32(seed);
   return Array.from({ length: count }, (_, i) => {
     const r = random();
@@ -30,7 +37,7 @@ function phonePhotos(count: number, seed: number): ArrangePhoto[] {
             ? [1920, 1080]
             : [3000, 3000];
     return photo(`photo-${i}`, width, height, {
-      faces: random() < 0.2 ? groupFaces(random) : [],
+      faces: random() < faceShare ? groupFaces(random) : [],
     });
   });
 }
@@ -58,6 +65,69 @@ const SPACING = 35;
 const COUNTS = [12, 18, 24, 40, 60, 90, 120];
 const SEEDS = [11, 22, 33];
 
+/**
+ * The layouts of one page, centre choice and cell shapes: every count with every seed, the
+ * photos drawn with `faceShare` group photos from a seed moved by `seedShift`.
+ */
+function layoutsOf(
+  inner: Rect,
+  centred: boolean,
+  shapes: CellShapes,
+  faceShare?: number,
+  seedShift = 0,
+): ArrangeInput[] {
+  return COUNTS.flatMap((count) =>
+    SEEDS.map((seed) => {
+      const photos = phonePhotos(
+        count,
+        seed * 1000 + count + seedShift,
+        faceShare,
+      );
+      return arrangeInput(photos, {
+        seed,
+        candidates: 18,
+        inner,
+        spacing: SPACING,
+        centerpiece: centred
+          ? {
+              aspect: photos[0].width / photos[0].height,
+              photoId: photos[0].id,
+            }
+          : null,
+        cellShapes: shapes,
+      });
+    }),
+  );
+}
+
+/** The arrangement's photos with their cells, the centrepiece aside. */
+function shownPhotos(
+  input: ArrangeInput,
+): { photo: ArrangePhoto; cell: Rect }[] {
+  const result = arrange(input);
+  if (result === null) throw new Error("no layout");
+  const cells = planRects(
+    result.plan,
+    input.inner,
+    input.spacing,
+    input.centerScale,
+  );
+  const byId = new Map(input.photos.map((p) => [p.id, p]));
+  const shown: { photo: ArrangePhoto; cell: Rect }[] = [];
+  result.assignment.forEach((id, slot) => {
+    const cell = cells[slot];
+    const photo = id === null ? undefined : byId.get(id);
+    if (
+      photo === undefined ||
+      cell === null ||
+      slot === result.plan.centerpieceSlot
+    )
+      return;
+    shown.push({ photo, cell });
+  });
+  return shown;
+}
+
 interface Figures {
   layouts: number;
   cells: number;
@@ -69,36 +139,19 @@ interface Figures {
 }
 
 function measure(input: ArrangeInput, figures: Figures): void {
-  const result = arrange(input);
-  if (result === null) throw new Error("no layout");
-  const cells = planRects(
-    result.plan,
-    input.inner,
-    input.spacing,
-    input.centerScale,
-  );
-  const byId = new Map(input.photos.map((p) => [p.id, p]));
   figures.layouts++;
-  result.assignment.forEach((id, slot) => {
-    const cell = cells[slot];
-    const shown = id === null ? undefined : byId.get(id);
-    if (
-      shown === undefined ||
-      cell === null ||
-      slot === result.plan.centerpieceSlot
-    )
-      return;
+  for (const { photo: shown, cell } of shownPhotos(input)) {
     const off = cell.w / cell.h / (shown.width / shown.height);
     const crop = 1 - Math.min(off, 1 / off);
     figures.cells++;
     figures.cropSum += crop;
     figures.worstCrop = Math.max(figures.worstCrop, crop);
     figures.worstOff = Math.max(figures.worstOff, off, 1 / off);
-    if (shown.faces.length === 0) return;
+    if (shown.faces.length === 0) continue;
     if (faceCoverage(shown, cell) < 1 - 1e-9) figures.facesCut++;
     const framing = frameForFit(shown, cell, "smart");
     if (framing.dw < cell.w - 0.5 || framing.dh < cell.h - 0.5) figures.bands++;
-  });
+  }
 }
 
 const percent = (value: number): string =>
@@ -122,26 +175,8 @@ for (const [name, inner] of PAGES) {
         facesCut: 0,
         bands: 0,
       };
-      for (const count of COUNTS) {
-        for (const seed of SEEDS) {
-          const photos = phonePhotos(count, seed * 1000 + count);
-          measure(
-            arrangeInput(photos, {
-              seed,
-              candidates: 18,
-              inner,
-              spacing: SPACING,
-              centerpiece: centred
-                ? {
-                    aspect: photos[0].width / photos[0].height,
-                    photoId: photos[0].id,
-                  }
-                : null,
-              cellShapes: shapes,
-            }),
-            figures,
-          );
-        }
+      for (const input of layoutsOf(inner, centred, shapes)) {
+        measure(input, figures);
       }
       console.log(
         `${name.padEnd(13)}  ${(centred ? "yes" : "no").padEnd(6)}  ${shapes.padEnd(6)}  ${percent(
@@ -149,6 +184,95 @@ for (const [name, inner] of PAGES) {
         )}    ${percent(figures.worstCrop)}   ${figures.worstOff.toFixed(2).padStart(6)} ×  ${String(
           figures.facesCut,
         ).padStart(9)}  ${String(figures.bands).padStart(11)}`,
+      );
+    }
+  }
+}
+
+// Fairness of the cells' sizes with faces in 30 % of the photos: the smallest and the largest
+// cell against the median cell (the centrepiece aside), and the mean area of photos with faces
+// against that of photos without, worst of all layouts; with the crop and shape error beside.
+interface AreaFigures {
+  layouts: number;
+  leastSmall: number;
+  mostLarge: number;
+  leastPeople: number;
+  peopleBehind: number;
+  cells: number;
+  cropSum: number;
+  worstOff: number;
+}
+
+function measureAreas(input: ArrangeInput, figures: AreaFigures): void {
+  const shown = shownPhotos(input).map(({ photo, cell }) => {
+    const off = cell.w / cell.h / (photo.width / photo.height);
+    return { photo, area: cell.w * cell.h, off: Math.max(off, 1 / off) };
+  });
+  const areas = shown.map(({ area }) => area).sort((a, b) => a - b);
+  const middle = areas.length / 2;
+  const median =
+    areas.length % 2 === 1
+      ? areas[Math.floor(middle)]
+      : (areas[middle - 1] + areas[middle]) / 2;
+  const meanOf = (list: number[]): number =>
+    list.reduce((sum, value) => sum + value, 0) / list.length;
+  const withFaces = shown.filter(({ photo }) => photo.faces.length > 0);
+  const without = shown.filter(({ photo }) => photo.faces.length === 0);
+  figures.layouts++;
+  figures.leastSmall = Math.min(figures.leastSmall, areas[0] / median);
+  figures.mostLarge = Math.max(
+    figures.mostLarge,
+    areas[areas.length - 1] / median,
+  );
+  if (withFaces.length > 0 && without.length > 0) {
+    const people =
+      meanOf(withFaces.map(({ area }) => area)) /
+      meanOf(without.map(({ area }) => area));
+    figures.leastPeople = Math.min(figures.leastPeople, people);
+    if (people < 1) figures.peopleBehind++;
+  }
+  for (const { off } of shown) {
+    figures.cells++;
+    figures.cropSum += 1 - 1 / off;
+    figures.worstOff = Math.max(figures.worstOff, off);
+  }
+}
+
+console.log(
+  "\nCell areas, faces in 30 % of the photos, worst layout of 3 seeds × counts " +
+    COUNTS.join(", "),
+);
+console.log(
+  "page           centre  shapes   min/median  max/median  faces÷others (<1)  mean crop  worst off",
+);
+for (const [name, inner] of PAGES) {
+  for (const centred of [false, true]) {
+    for (const shapes of ["varied", "photo"] as CellShapes[]) {
+      const figures: AreaFigures = {
+        layouts: 0,
+        leastSmall: Infinity,
+        mostLarge: 0,
+        leastPeople: Infinity,
+        peopleBehind: 0,
+        cells: 0,
+        cropSum: 0,
+        worstOff: 1,
+      };
+      for (const input of layoutsOf(inner, centred, shapes, 0.3, 7)) {
+        measureAreas(input, figures);
+      }
+      console.log(
+        `${name.padEnd(13)}  ${(centred ? "yes" : "no").padEnd(6)}  ${shapes.padEnd(6)}  ${figures.leastSmall
+          .toFixed(2)
+          .padStart(
+            10,
+          )}  ${figures.mostLarge.toFixed(2).padStart(10)}  ${figures.leastPeople
+          .toFixed(2)
+          .padStart(
+            12,
+          )} (${String(figures.peopleBehind).padStart(2)})  ${percent(
+          figures.cropSum / figures.cells,
+        )}  ${figures.worstOff.toFixed(2).padStart(7)} ×`,
       );
     }
   }

@@ -2,7 +2,10 @@
 // file filters and content types.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "asset_scheme.h"
 #include "dialogs.h"
@@ -94,6 +97,57 @@ TEST(Dialogs, ExtensionFiltersMatchAnyLetterCase) {
     test::UserLocale in_locale(locale);
     for (const auto& [extension, pattern] : cases)
       EXPECT_EQ(any_case_pattern(extension), pattern) << locale << ": " << extension;
+  }
+}
+
+// The name a save dialog answers with, for each file type chosen: a known extension keeps its
+// type; any other name takes the chosen type's extension.
+TEST(SaveDialog, NamesTheFileForTheChosenType) {
+  const std::vector<FileFilter> filters = {{"PNG image", {"png"}},
+                                           {"WebP image", {"webp"}},
+                                           {"JPEG image", {"jpg", "jpeg"}},
+                                           {"PDF document", {"pdf"}}};
+  const FileFilter& png = filters[0];
+  const FileFilter& jpeg = filters[2];
+  const FileFilter& pdf = filters[3];
+  const std::vector<std::tuple<std::string, const FileFilter*, std::string>> cases = {
+      {"grandma-poster", &pdf, "grandma-poster.pdf"},
+      {"grandma-poster", &jpeg, "grandma-poster.jpg"},
+      {"grandma-poster", nullptr, "grandma-poster"},
+      {"poster.PNG", &pdf, "poster.PNG"},
+      {"poster.jpeg", &png, "poster.jpeg"},
+      {"birthday.2024", &png, "birthday.2024.png"},
+      {"notes.txt", &pdf, "notes.txt.pdf"},
+      {".hidden", &pdf, ".hidden.pdf"},
+      {"ends-in-dot.", &pdf, "ends-in-dot..pdf"},
+  };
+  for (const auto& [name, chosen, expected] : cases)
+    EXPECT_EQ(name_for_chosen_filter(name, filters, chosen), expected) << name;
+
+  const std::vector<std::tuple<std::string, const FileFilter*, std::string>> renames = {
+      {"collage.png", &pdf, "collage.pdf"},    {"collage.JPEG", &png, "collage.png"},
+      {"collage.jpeg", &jpeg, "collage.jpeg"}, {"collage", &pdf, "collage"},
+      {"collage.v2", &pdf, "collage.v2"},
+  };
+  for (const auto& [name, chosen, expected] : renames)
+    EXPECT_EQ(name_after_filter_change(name, filters, *chosen), expected) << name;
+}
+
+// Which user folder each of the program's dialogs opens in when it has no folder of its own.
+TEST(FileDialogs, OpenInPicturesOrDocumentsByWhatTheyHandle) {
+  const std::vector<std::tuple<std::string, std::vector<FileFilter>, StartFolder>> cases = {
+      {"Export page", {{"PNG image", {"png"}}, {"PDF document", {"pdf"}}}, StartFolder::pictures},
+      {"Add photos", {{"Images", {"jpg", "png", "heic"}}}, StartFolder::pictures},
+      {"Add a folder of photos", {}, StartFolder::pictures},
+      {"Save project", {{"Tavolux project", {"tvq"}}}, StartFolder::documents},
+      {"Open project", {{"Tavolux project", {"TVQ"}}}, StartFolder::documents},
+  };
+  for (const auto& [dialog, filters, folder] : cases)
+    EXPECT_EQ(start_folder_for(filters), folder) << dialog;
+  for (StartFolder folder : {StartFolder::pictures, StartFolder::documents}) {
+    std::string path = start_folder_path(folder);
+    EXPECT_TRUE(g_path_is_absolute(path.c_str())) << path;
+    EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) << path;
   }
 }
 

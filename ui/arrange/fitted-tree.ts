@@ -77,8 +77,9 @@ export function combinedWidth(
   return { A, B: A * (a.B / a.A + b.B / b.A - spacing) };
 }
 
-/** Works out a split's width function from its children's. */
+/** Works out a split's width function and leaf count from its children's. */
 function combine(node: FitSplit, spacing: number): void {
+  node.leaves = leafCount(node.a) + leafCount(node.b);
   const { A, B } = combinedWidth(node.orient, node.a, node.b, spacing);
   node.A = A;
   node.B = B;
@@ -95,7 +96,12 @@ export function heightAt(node: FitNode, width: number): number {
 /** Brings the width functions on the way from a changed leaf to the root up to date. */
 export function updateUpwards(leaf: FitLeaf, spacing: number): void {
   leaf.A = leaf.aspect * leaf.stretch;
-  for (let node = leaf.parent; node !== null; node = node.parent) combine(node, spacing);
+  updateFrom(leaf.parent, spacing);
+}
+
+/** Brings the width functions of a changed split and those above it up to date. */
+export function updateFrom(split: FitSplit | null, spacing: number): void {
+  for (let node = split; node !== null; node = node.parent) combine(node, spacing);
 }
 
 /** The leaves in depth-first order, `a` before `b`: the order of their slot numbers. */
@@ -111,7 +117,7 @@ export function leavesOf(root: FitNode): FitLeaf[] {
 }
 
 /** The splits, every one after all of its descendants. */
-function splitsBottomUp(root: FitNode): FitSplit[] {
+export function splitsBottomUp(root: FitNode): FitSplit[] {
   const splits: FitSplit[] = [];
   const stack: FitNode[] = [root];
   while (stack.length > 0) {
@@ -185,7 +191,7 @@ export function fitToRegion(
  * The plan's form of the tree laid out in width × height: each split's ratio
  * is its first child's share of the divided length at that size, so the plan
  * reproduces the fitted cells. Leaves are numbered from `firstSlot`
- * depth-first. Where a share is not positive (no room for the gaps) the cut
+ * depth-first, or each by the slot that `firstSlot` gives it. Where a share is not positive (no room for the gaps) the cut
  * follows the leaf counts instead.
  */
 export function toLayoutNode(
@@ -193,11 +199,12 @@ export function toLayoutNode(
   width: number,
   height: number,
   spacing: number,
-  firstSlot: number,
+  firstSlot: number | ((leaf: FitLeaf) => number),
 ): LayoutNode {
-  let slot = firstSlot;
+  let slot = typeof firstSlot === 'number' ? firstSlot : 0;
   const build = (node: FitNode, w: number, h: number): LayoutNode => {
-    if (node.kind === 'leaf') return { kind: 'leaf', slot: slot++ };
+    if (node.kind === 'leaf')
+      return { kind: 'leaf', slot: typeof firstSlot === 'number' ? slot++ : firstSlot(node) };
     const { a, b, orient } = node;
     const sizeA = orient === 'row' ? widthAt(a, h) : heightAt(a, w);
     const sizeB = orient === 'row' ? widthAt(b, h) : heightAt(b, w);

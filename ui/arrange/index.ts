@@ -25,6 +25,7 @@ export {
   placeImage,
 } from './framing';
 export { solveAssignment } from './hungarian';
+export { refitForTurn } from './turn-refit';
 export {
   assignByColour,
   assignByCost,

@@ -1,16 +1,26 @@
 import type { LockedCentres } from './assign';
-import { fitToRegion, leavesOf, toLayoutNode, type FitLeaf, type FitNode } from './fitted-tree';
+import { areaTargets, balanceAreas } from './area-balance';
+import {
+  fitToRegion,
+  leafCount,
+  leavesOf,
+  toLayoutNode,
+  type FitLeaf,
+  type FitNode,
+} from './fitted-tree';
 import { faceUnion } from './framing';
+import { keptLockLayout } from './kept-locks';
 import { buildPhotoTree, improveShapes } from './photo-tree';
 import { apportionSlots, bandShares, planRects } from './plan';
-import type { Random } from './random';
+import { shuffledOrder, type Random } from './random';
 import { SMALL_BAND, SmallBandCatalog } from './small-band';
 import { orderByKeyWithinShapes, placeLockedByShape, type PlacedLeaf } from './shape-classes';
-import { photoFitCost } from './photo-fit-cost';
+import { cropShare, photoFitCost } from './photo-fit-cost';
 import type {
   ArrangeInput,
   ArrangePhoto,
   Assignment,
+  FramedPhoto,
   BandName,
   LayoutPanel,
   LayoutPlan,
@@ -23,6 +33,13 @@ import type {
  * better. Each candidate moves a random number of them, so some keep the shares by area.
  */
 const MOST_SHARE_MOVES = 6;
+
+/**
+ * The crop of a cell 1.15 × off its photo's shape: no cell of a layout keeping locked cells may
+ * go further. Such layouts are tried this many times before the locks follow their centres.
+ */
+const MOST_CROP = 1 - 1 / 1.15;
+const KEPT_TRIES = 6;
 
 /** Under colour sort, a photo may trade places with one at most this many places on. */
 const COLOUR_SWAP_REACH = 3;
@@ -66,6 +83,25 @@ export function photoShapedCandidate(
 ): PhotoShapedCandidate {
   const { inner, spacing, centerScale, centerpiece, colourSort } = input;
   const aspects = others.map((photo) => photo.width / photo.height);
+  const targets = areaTargets(others.map((photo) => photo.faces.length));
+  const bounds = others.map(stretchBounds);
+  for (let attempt = 0; attempt < KEPT_TRIES; attempt++) {
+    const byShape = attempt % 2 === 1;
+    const kept = keptLockLayout(input, others, aspects, targets, bounds, byShape, random);
+    if (kept === null) break;
+    const cells = planRects(kept.plan, inner, spacing, centerScale);
+    const byId = new Map(others.map((photo) => [photo.id, photo]));
+    const placedPhotos = kept.ids.map((id, slot) => ({
+      photo: byId.get(id) as ArrangePhoto,
+      cell: cells[slot],
+    }));
+    if (placedPhotos.some(({ photo, cell }) => cropShare(photo, cell) >= MOST_CROP)) continue;
+    const assignment: Assignment = [...kept.ids];
+    if (centerpiece !== null) assignment.push(centerpiece.photoId ?? '');
+    const cost = photoFitCost(placedPhotos, input, centres, key);
+    return { plan: kept.plan, assignment, score: -cost };
+  }
+
   const partner = colourSort.enabled
     ? (place: number, count: number) => {
         const other = place + 1 + Math.floor(random() * COLOUR_SWAP_REACH);
@@ -86,7 +122,14 @@ export function photoShapedCandidate(
     const order = colourSort.enabled ? keyOrder(others, key) : shuffledOrder(others.length, random);
     // Choosing small bands' photos by shape can starve the other bands of a small set, so every
     // other cut leaves them to chance.
-    const tried = cutRegions(input, order, aspects, cut % 2 === 0 ? catalog : null, random);
+    const tried = cutRegions(
+      input,
+      order,
+      aspects,
+      targets,
+      cut % 2 === 0 ? catalog : null,
+      random,
+    );
     const error = improveShapes(
       tried.map(({ tree, room }) => ({ root: tree, width: room.w, height: room.h })),
       tried[0]?.room.spacing ?? 0,
@@ -98,7 +141,11 @@ export function photoShapedCandidate(
     }
   }
 
-  const bounds = others.map(stretchBounds);
+  // Bands of a few photos were chosen for their shapes; only the larger regions are evened.
+  for (const region of regions) {
+    if (leafCount(region.tree) > SMALL_BAND) balanceAreas([region], targets, random);
+  }
+
   let placed = fitAndPlace(regions, input, bounds);
   const held = placeLockedByShape(placed.leaves, others, input.lockedIds, centres);
   if (colourSort.enabled) {
@@ -166,13 +213,14 @@ function cutRegions(
   input: ArrangeInput,
   order: readonly number[],
   aspects: readonly number[],
+  targets: readonly number[],
   catalog: (() => SmallBandCatalog) | null,
   random: Random,
 ): Region[] {
   const { inner, spacing, centerScale, centerpiece } = input;
   if (centerpiece === null) {
     const room = usableRoom(inner, spacing);
-    const tree = buildPhotoTree(order, aspects, room.w, room.h, room.spacing, random);
+    const tree = buildPhotoTree(order, aspects, targets, room.w, room.h, room.spacing, random);
     return order.length === 0 ? [] : [{ band: 'full', room, tree }];
   }
   const bands = bandShares(order.length, centerpiece.aspect, centerScale, inner, spacing);
@@ -208,7 +256,7 @@ function cutRegions(
     const items = pool.slice(next, next + restShares[i]);
     next += restShares[i];
     if (items.length === 0) return;
-    const tree = buildPhotoTree(items, aspects, room.w, room.h, room.spacing, random);
+    const tree = buildPhotoTree(items, aspects, targets, room.w, room.h, room.spacing, random);
     regions.push({ band: name, room, tree });
   });
   return regions;
@@ -220,7 +268,7 @@ function cutRegions(
  * than the faces' width, no flatter than their height. Photos without faces
  * have no bound of their own.
  */
-function stretchBounds(photo: ArrangePhoto): { low: number; high: number } {
+export function stretchBounds(photo: FramedPhoto): { low: number; high: number } {
   const union = faceUnion(photo.faces);
   if (union === null || !(union.w > 0) || !(union.h > 0)) return { low: 1e-6, high: 1e6 };
   return { low: Math.min(1, union.w), high: Math.max(1, 1 / union.h) };
@@ -276,15 +324,6 @@ function variedShares(shares: readonly number[], random: Random): number[] {
     }
   }
   return varied;
-}
-
-function shuffledOrder(count: number, random: Random): number[] {
-  const order = Array.from({ length: count }, (_, i) => i);
-  for (let i = count - 1; i > 0; i--) {
-    const j = Math.floor(random() * (i + 1));
-    [order[i], order[j]] = [order[j], order[i]];
-  }
-  return order;
 }
 
 /** Photo indices by key, equal keys in input order. */

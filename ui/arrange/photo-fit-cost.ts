@@ -10,6 +10,15 @@ const SIZE_SPREAD_WEIGHT = 0.02;
 const LOCK_DISTANCE_WEIGHT = 0.5;
 /** On the share of photo pairs out of key order along the axis. */
 const KEY_ORDER_WEIGHT = 0.2;
+/**
+ * On how far cells stray beyond a third or three times the median cell's area, and on how far
+ * photos with faces fall behind the others in mean area (both as logs): fair sizes, people first.
+ */
+const FAIRNESS_WEIGHT = 1;
+const FAIR_AREA_FACTOR = 3;
+/** On how far cells stray beyond this factor off their photos' shapes (as a log). */
+const SHAPE_LIMIT = 1.15;
+const SHAPE_LIMIT_WEIGHT = 100;
 
 export interface PlacedPhoto {
   photo: ArrangePhoto;
@@ -39,7 +48,9 @@ export function photoFitCost(
     worstCrop = Math.max(worstCrop, crop);
   }
   let cost = cropSum / placed.length + WORST_CROP_WEIGHT * worstCrop;
+  cost += SHAPE_LIMIT_WEIGHT * Math.max(0, Math.log(1 / (1 - worstCrop) / SHAPE_LIMIT));
   cost += SIZE_SPREAD_WEIGHT * logAreaSpread(placed);
+  cost += FAIRNESS_WEIGHT * unfairness(placed);
   cost += LOCK_DISTANCE_WEIGHT * lockDistance(placed, input, centres);
   if (input.colourSort.enabled) {
     cost += KEY_ORDER_WEIGHT * outOfOrderShare(placed, input.colourSort.axis, key);
@@ -54,6 +65,42 @@ function logAreaSpread(placed: readonly PlacedPhoto[]): number {
   const mean = logs.reduce((sum, value) => sum + value, 0) / logs.length;
   const variance = logs.reduce((sum, value) => sum + (value - mean) ** 2, 0) / logs.length;
   return Math.sqrt(variance);
+}
+
+function areaOf(cell: Cell): number {
+  return cell !== null && cell.w > 0 && cell.h > 0 ? cell.w * cell.h : 0;
+}
+
+/**
+ * How far the smallest and the largest cell stray beyond the fair range about the median, and
+ * how far photos with faces fall behind the others in mean area, as logs; 0 when fair.
+ */
+export function unfairness(placed: readonly PlacedPhoto[]): number {
+  const areas = placed.map(({ cell }) => areaOf(cell)).sort((a, b) => a - b);
+  const middle = Math.floor(areas.length / 2);
+  const median = areas.length % 2 === 1 ? areas[middle] : (areas[middle - 1] + areas[middle]) / 2;
+  if (!(median > 0) || !(areas[0] > 0)) return 0;
+  const limit = Math.log(FAIR_AREA_FACTOR);
+  let total =
+    Math.max(0, Math.log(median / areas[0]) - limit) +
+    Math.max(0, Math.log(areas[areas.length - 1] / median) - limit);
+  let faces = 0;
+  let facesCount = 0;
+  let others = 0;
+  let othersCount = 0;
+  for (const { photo, cell } of placed) {
+    if (photo.faces.length > 0) {
+      faces += areaOf(cell);
+      facesCount++;
+    } else {
+      others += areaOf(cell);
+      othersCount++;
+    }
+  }
+  if (facesCount > 0 && othersCount > 0 && faces > 0) {
+    total += Math.max(0, Math.log(others / othersCount / (faces / facesCount)));
+  }
+  return total;
 }
 
 function centreOf(cell: Rect): { x: number; y: number } {

@@ -255,6 +255,51 @@ describe('arrange with cells shaped like their photos', () => {
   });
 });
 
+describe('fair cell sizes with cells shaped like their photos', () => {
+  /** A group photo in `share` of the photos, by a fixed pattern so that the case stays small. */
+  const withFaces = (photos: ArrangePhoto[], share: number): ArrangePhoto[] =>
+    photos.map((p, i) =>
+      (i * share) % 1 < share - 1e-9
+        ? { ...p, faces: [0.2, 0.4, 0.6].map((x) => ({ x, y: 0.3, w: 0.12, h: 0.16 })) }
+        : { ...p, faces: [] },
+    );
+  const mean = (values: number[]): number =>
+    values.reduce((sum, value) => sum + value, 0) / values.length;
+
+  it.each<[string, number, Rect, number]>([
+    ['12 photos on A4', 12, A4_INNER, 11],
+    ['24 photos on a square page', 24, SQUARE, 22],
+    ['40 photos on A4 landscape', 40, A4_LANDSCAPE, 11],
+    ['90 photos on A4', 90, A4_INNER, 33],
+    ['120 photos on A4 landscape', 120, A4_LANDSCAPE, 22],
+  ])(
+    '%s: every cell within a third and three times the median, people at least as large',
+    (_, count, inner, seed) => {
+      const photos = withFaces(phonePhotos(count, seed * 7), 0.3);
+      const input = shaped(photos, { inner, seed });
+      const { result, cells } = run(input);
+      const byId = new Map(photos.map((p) => [p.id, p]));
+      const placed = cells.map((cell, slot) => ({
+        photo: byId.get(result.assignment[slot] as string) as ArrangePhoto,
+        area: cell.w * cell.h,
+        crop: cropShare(byId.get(result.assignment[slot] as string) as ArrangePhoto, cell),
+      }));
+      const areas = placed.map(({ area }) => area).sort((a, b) => a - b);
+      const median = (areas[(areas.length - 1) >> 1] + areas[areas.length >> 1]) / 2;
+      expect(areas[0] / median).toBeGreaterThanOrEqual(1 / 3);
+      expect(areas[areas.length - 1] / median).toBeLessThanOrEqual(3);
+      const people = mean(placed.filter(({ photo }) => photo.faces.length > 0).map((p) => p.area));
+      const others = mean(
+        placed.filter(({ photo }) => photo.faces.length === 0).map((p) => p.area),
+      );
+      expect(people).toBeGreaterThanOrEqual(others);
+      expect(mean(placed.map(({ crop }) => crop))).toBeLessThanOrEqual(0.03);
+      expect(Math.max(...placed.map(({ crop }) => crop))).toBeLessThan(1 - 1 / 1.15);
+      expectFilledWithGaps(cells, inner, input.spacing);
+    },
+  );
+});
+
 describe('arrange with photo-shaped cells on awkward input', () => {
   const ratiosInRange = (node: LayoutNode): boolean =>
     node.kind === 'leaf' ||

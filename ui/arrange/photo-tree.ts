@@ -31,14 +31,16 @@ export function shapeError(node: FitNode, width: number, height: number): number
 /**
  * A tree over `items` (photo indices, placed in this order) for a region of
  * width × height, each cell exactly its photo's shape. Splits are cut across
- * the longer side, shared by count with a random jitter as in the varied
- * plans; the first part is built for its share, the second for what the first
- * left over, so that it makes up for the first's deviation. Small sets take
- * whichever shape of tree comes closest to their region.
+ * the longer side, shared by the photos' target areas (`targets`, by photo
+ * index) with a random jitter as in the varied plans; the first part is built
+ * for its share, the second for what the first left over, so that it makes up
+ * for the first's deviation. Small sets take whichever shape of tree comes
+ * closest to their region.
  */
 export function buildPhotoTree(
   items: readonly number[],
   aspects: readonly number[],
+  targets: readonly number[],
   width: number,
   height: number,
   spacing: number,
@@ -52,7 +54,9 @@ export function buildPhotoTree(
     const kA = Math.min(k - 1, Math.max(1, Math.round(k / 2 + jitter)));
     const orient = w >= h ? 'row' : 'col';
     const length = (orient === 'row' ? w : h) - spacing;
-    const planned = length * (kA / k);
+    const targetOf = (list: readonly number[]): number =>
+      list.reduce((sum, photo) => sum + targets[photo], 0);
+    const planned = length * (targetOf(part.slice(0, kA)) / targetOf(part));
     const least = LEAST_SHARE * (length - planned);
     if (orient === 'row') {
       const a = build(part.slice(0, kA), planned, h);

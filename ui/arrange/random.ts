@@ -15,3 +15,13 @@ export function mulberry32(seed: number): Random {
     return ((z ^ (z >>> 14)) >>> 0) / 4294967296;
   };
 }
+
+/** The numbers 0 to count − 1 in random order. */
+export function shuffledOrder(count: number, random: Random): number[] {
+  const order = Array.from({ length: count }, (_, i) => i);
+  for (let i = count - 1; i > 0; i--) {
+    const j = Math.floor(random() * (i + 1));
+    [order[i], order[j]] = [order[j], order[i]];
+  }
+  return order;
+}

@@ -106,6 +106,11 @@ export interface ArrangeInput {
   colourSort: { enabled: boolean; axis: ColourAxis };
   /** Absent means "varied". */
   cellShapes?: CellShapes;
+  /**
+   * The layout shown, whose locked cells a "photo" arrangement keeps as they are when the page
+   * still suits them; absent: locked photos take the cell of their shape nearest where they were.
+   */
+  lockedLayout?: ArrangeResult;
 }
 
 /** Slot-indexed photo ids; null where a slot has no photo, "" for a text-box centre. */

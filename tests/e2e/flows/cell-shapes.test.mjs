@@ -101,7 +101,7 @@ test('choose “Match photos”, save, reopen: the cells keep their photos’ sh
 
   const file = join(app.scratch, 'shapes.tvq');
   await clickButton(app, 'Save');
-  await chooseFile(app, 'Save', file);
+  await chooseFile(app, 'Save project', file);
   await waitForState(app, (state) => !state.unsaved && state.recent.length > 0);
   const project = JSON.parse(gunzipSync(await readFile(file)).toString('utf8'));
   assert.equal(project.layout.cellShapes, 'photo');

@@ -45,7 +45,7 @@ async function exportTo(path) {
       if (text) window.__e2eExportProgress.push(text.trim());
     });`);
   await clickButton(app, 'Export…');
-  await chooseFile(app, 'Save', path);
+  await chooseFile(app, 'Export page', path);
   await app.session.wait(
     () =>
       app

@@ -77,7 +77,7 @@ test('an export is confirmed by the file’s name', async () => {
   );
   const file = join(app.scratch, 'mosaic-for-grandma.png');
   await clickButton(app, 'Export…');
-  await chooseFile(app, 'Save', file);
+  await chooseFile(app, 'Export page', file);
   const notice = await app.session.wait(async () => {
     const found = await app.session.findElements(By.css('.banner[role="status"]'));
     return found.length > 0 && found[0];

@@ -34,7 +34,7 @@ test('save a project, change it, open it again', async () => {
 
   const file = join(app.scratch, 'alps.tvq');
   await clickButton(app, 'Save');
-  await chooseFile(app, 'Save', file);
+  await chooseFile(app, 'Save project', file);
   const saved = await waitForState(app, (state) => !state.unsaved && state.recent.length > 0);
   assert.equal(saved.brand, 'Tavolux');
   assert.equal(saved.brandTitle, file);

@@ -121,7 +121,7 @@ export async function answerQuestion(app, ok) {
   if (!(await waitGone(app, dialog))) throw new Error('the question did not take the answer');
 }
 
-/** Answers the native file dialog titled `title` ("Open" or "Save") with `path`. */
+/** Answers the native file dialog titled `title` ("Open", "Save project"…) with `path`. */
 export async function chooseFile(app, title, path) {
   const dialog = await windowNamed(app, title);
   // The dialog reads its folder in the background and may drop what is typed before it has.

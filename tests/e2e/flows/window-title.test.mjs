@@ -45,7 +45,7 @@ test('the window title gains the unsaved mark with a change and loses it on savi
   assert.equal(await waitForTitle(id, `${WINDOW_TITLE} •`), `${WINDOW_TITLE} •`);
 
   await pressKeys(app, 'ctrl+s');
-  await chooseFile(app, 'Save', join(app.scratch, 'spaced.tvq'));
+  await chooseFile(app, 'Save project', join(app.scratch, 'spaced.tvq'));
   await waitForState(app, (state) => !state.unsaved);
   assert.equal(await waitForTitle(id, WINDOW_TITLE), WINDOW_TITLE);
 });

@@ -1,5 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CellShapes } from '../../arrange';
+import { arrange, planRects } from '../../arrange';
+import type { ArrangeResult, CellShapes, LayoutPlan, Rect } from '../../arrange';
+import { arrangeInput } from '../../arrange/test-fixtures';
 import { onArrangementRequest } from './arrange-requests';
 import { doc } from './store';
 import { GRID_2X2, testPhoto, useDocument } from './test-document';
@@ -78,7 +80,12 @@ describe('rotatePhoto', () => {
   it.each<[string, CellShapes, boolean, number]>([
     ['the centre photo among varied cells re-arranges', 'varied', true, 1],
     ['a band photo among varied cells keeps the plan', 'varied', false, 0],
-    ['a band photo among cells shaped like their photos re-arranges', 'photo', false, 1],
+    [
+      'a band photo among cells shaped like their photos refits its part of the plan',
+      'photo',
+      false,
+      0,
+    ],
     ['the centre photo among cells shaped like their photos re-arranges once', 'photo', true, 1],
   ])('turning %s', async (_, cellShapes, isCentre, requests) => {
     usePhoto();
@@ -118,4 +125,53 @@ describe('rotatePhoto', () => {
     await rotatePhoto('a', turnMark);
     expect(doc.photos[0].rotation).toBe(180);
   });
+
+  it.each([
+    ['unlocked', 'p7', []],
+    ['beside a locked photo', 'p2', ['p5', 'p9']],
+    ['when it is itself locked', 'p4', ['p4']],
+  ])(
+    'in "Match photos", turning a photo %s refits only around it: swaps and locked cells stay',
+    async (_, turned, locks) => {
+      const photos = Array.from({ length: 12 }, (__, i) =>
+        testPhoto(`p${i}`, ...(i % 3 === 0 ? [3000, 4000] : [4000, 3000])),
+      );
+      const input = arrangeInput(photos, { inner: { x: 0, y: 0, w: 1000, h: 800 }, seed: 5 });
+      const result = arrange({ ...input, cellShapes: 'photo' }) as ArrangeResult;
+      useDocument(photos, result.plan, [...result.assignment]);
+      doc.layout.cellShapes = 'photo';
+      doc.layout.lockedIds = [...locks];
+      // A swap by hand of two photos of the same shape.
+      const [first, second] = [
+        doc.layout.assignment.indexOf('p1'),
+        doc.layout.assignment.indexOf('p2'),
+      ];
+      doc.layout.assignment[first] = 'p2';
+      doc.layout.assignment[second] = 'p1';
+      const assignment = [...doc.layout.assignment];
+      const cellOf = (id: string) =>
+        planRects(doc.layout.plan as LayoutPlan, { x: 0, y: 0, w: 1000, h: 800 }, 0, 0.4)[
+          doc.layout.assignment.indexOf(id)
+        ] as Rect;
+      const lockedBefore = locks.filter((id) => id !== turned).map(cellOf);
+      arrangeRequests.mockClear();
+      await rotatePhoto(turned, turnMark);
+      expect(arrangeRequests).not.toHaveBeenCalled();
+      expect(doc.layout.assignment).toEqual(assignment);
+      locks
+        .filter((id) => id !== turned)
+        .forEach((id, i) => {
+          const now = cellOf(id);
+          for (const key of ['x', 'y', 'w', 'h'] as const)
+            expect(now[key]).toBeCloseTo(lockedBefore[i][key], 6);
+        });
+      const areas = doc.photos.map((photo) => {
+        const cell = cellOf(photo.id);
+        const off = cell.w / cell.h / (photo.width / photo.height);
+        expect(Math.max(off, 1 / off)).toBeLessThan(1.15);
+        return cell.w * cell.h;
+      });
+      expect(areas.reduce((sum, area) => sum + area, 0)).toBeCloseTo(1000 * 800, 3);
+    },
+  );
 });

@@ -1,6 +1,8 @@
 // Turning a photo a quarter turn clockwise on the page. The thumbnail is turned here; the backend
 // turns the full-resolution file by the stored rotation when it renders.
-import type { FaceBox } from '../../arrange';
+import { toRaw } from 'vue';
+import { refitForTurn, type FaceBox } from '../../arrange';
+import { currentPlanGeometry } from './photo-shape-keeping';
 import { requestArrangement } from './arrange-requests';
 import { doc } from './store';
 import type { DocPhoto, Rotation } from './types';
@@ -52,6 +54,17 @@ export const turnThumbnail: ThumbnailTurner = async (thumb) => {
   return canvas.toDataURL('image/jpeg', 0.9);
 };
 
+/** Fits the part of the "Match photos" plan around a turned photo to its new shape. */
+function refitTurnedPhoto(id: string): void {
+  const { plan, assignment, lockedIds } = toRaw(doc.layout);
+  const refitted =
+    plan === null
+      ? null
+      : refitForTurn(plan, assignment, toRaw(doc.photos), currentPlanGeometry(), id, lockedIds);
+  if (refitted === null) requestArrangement();
+  else doc.layout.plan = refitted;
+}
+
 /**
  * Turns a photo a quarter turn clockwise. A second request for the same photo while one runs is
  * ignored, and nothing changes when the thumbnail cannot be decoded or changed meanwhile.
@@ -71,10 +84,11 @@ export async function rotatePhoto(
     if (!current || current.thumb !== thumb) return;
     turnPhotoFrame(current);
     current.thumb = turned;
-    // A turned centre changes the bands around it; with cells shaped like their photos, any
-    // turned photo no longer matches its cell.
+    // A turned centre changes the bands around it; with cells shaped like their photos, the part
+    // of the plan around a turned photo is fitted again, or, where locks leave none, re-arranged.
     const isCentre = doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id;
-    if (isCentre || doc.layout.cellShapes === 'photo') requestArrangement();
+    if (isCentre) requestArrangement();
+    else if (doc.layout.cellShapes === 'photo') refitTurnedPhoto(id);
   } catch {
     // A thumbnail that cannot be turned leaves the photo as it was.
   } finally {

@@ -84,6 +84,13 @@ export function centerpieceSpec(): CenterpieceSpec | null {
   return photo === undefined ? null : { aspect: photo.width / photo.height, photoId: photo.id };
 }
 
+/** With cells shaped like their photos and photos locked, the layout whose locked cells stay. */
+function keptLayout(): Pick<ArrangeInput, 'lockedLayout'> {
+  const { plan, assignment, lockedIds, cellShapes } = toRaw(doc.layout);
+  if (cellShapes !== 'photo' || plan === null || lockedIds.length === 0) return {};
+  return { lockedLayout: { plan, assignment: [...assignment] } };
+}
+
 /** The photos as the engine needs them: plain copies without their thumbnails. */
 function photosForRun(): ArrangePhoto[] {
   return toRaw(doc.photos).map((photo) => {
@@ -177,6 +184,7 @@ export class ArrangeDriver {
       })),
       colourSort: { enabled: doc.colourSort.enabled, axis: doc.colourSort.axis },
       cellShapes: doc.layout.cellShapes,
+      ...keptLayout(),
     };
     const token = ++this.latestToken;
     this.runLayout = toRaw(doc.layout);

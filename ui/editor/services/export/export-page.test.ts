@@ -52,6 +52,7 @@ describe('exportPage', () => {
     });
     expect(await exportPage()).toBeNull();
     expect(platform.saveDialog).toHaveBeenCalledWith({
+      title: 'Export page',
       filters: [
         { name: 'PNG image', extensions: ['png'] },
         { name: 'WebP image', extensions: ['webp'] },

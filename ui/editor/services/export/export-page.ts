@@ -2,7 +2,13 @@
 import { invoke, listen, saveDialog } from '../../../platform';
 import { validatePage } from '../../document/page-geometry';
 import { doc, ui } from '../../document/store';
-import { defaultExportPath, EXPORT_FILTERS, exportFormatFor, rememberExportDir } from './paths';
+import {
+  defaultExportPath,
+  EXPORT_FILTERS,
+  EXPORT_TITLE,
+  exportFormatFor,
+  rememberExportDir,
+} from './paths';
 import { buildExportSpec } from './spec';
 
 const DEFAULT_QUALITY = 92;
@@ -34,7 +40,11 @@ export async function exportPage(
     return 'Nothing to export yet, add photos or a centre box first.';
   let path: string | null;
   try {
-    path = await saveDialog({ filters: EXPORT_FILTERS, defaultPath: defaultExportPath() });
+    path = await saveDialog({
+      title: EXPORT_TITLE,
+      filters: EXPORT_FILTERS,
+      defaultPath: defaultExportPath(),
+    });
   } catch (error) {
     return String(error);
   }

@@ -9,6 +9,7 @@ import { clearRecovery } from './recovery';
 import { relinkMissing } from './relink';
 import { hasUnsavedChanges, markSaved } from './saved-state';
 import { snapshotText } from '../../document/snapshot';
+import { inRememberedFolder, PROJECT_DIR_KEY, rememberFolder } from '../dialogs/remembered-folders';
 import { projectText } from './project-text';
 
 export const OPEN_FAILED_MESSAGE =
@@ -16,6 +17,7 @@ export const OPEN_FAILED_MESSAGE =
 
 const PROJECT_FILTER = { name: 'Tavolux project', extensions: ['tvq'] };
 const DEFAULT_FILE_NAME = 'collage.tvq';
+const SAVE_PROJECT_TITLE = 'Save project';
 
 /** True when there is nothing to lose, or the user agrees to go on and {action}. */
 export async function confirmDiscard(action: string): Promise<boolean> {
@@ -88,13 +90,16 @@ export async function saveProject(saveAs: boolean): Promise<string | null> {
   let chosen: string | null;
   try {
     chosen = await saveDialog({
+      title: SAVE_PROJECT_TITLE,
       filters: [PROJECT_FILTER],
-      defaultPath: project.path ?? DEFAULT_FILE_NAME,
+      defaultPath: project.path ?? inRememberedFolder(PROJECT_DIR_KEY, DEFAULT_FILE_NAME),
     });
   } catch (error) {
     return errorText(error);
   }
-  return chosen === null ? null : writeProject(chosen);
+  if (chosen === null) return null;
+  rememberFolder(PROJECT_DIR_KEY, chosen);
+  return writeProject(chosen);
 }
 
 /** A drop of exactly one project file opens it rather than importing it. */

@@ -6,6 +6,7 @@ import { doc, ui } from '../../document/store';
 import { GRID_2X2, testPhoto, useDocument } from '../../document/test-document';
 import { activeChoice, fieldControl, labelOf, pick, slide, slider } from './panel-fields';
 import StylePanel from './StylePanel.vue';
+import { FACE_BOX_LEGEND, FACE_COLOUR, PADDED_FACE_COLOUR } from '../stage/draw-stage';
 
 let panel: VueWrapper;
 
@@ -81,5 +82,14 @@ describe('Style panel', () => {
     await panel.get('button.lock').trigger('click');
     expect(doc.layout.lockedIds).toEqual([]);
     expect(panel.get('button.lock').text()).toBe('🔓 Lock selected cell');
+  });
+  it('explains both colours of the face boxes in the tooltip of "Show detected faces"', () => {
+    const label = panel.findAll('label.check').find((l) => l.text() === 'Show detected faces');
+    const tooltip = label?.attributes('title') ?? '';
+    expect(tooltip).toBe(FACE_BOX_LEGEND);
+    // The colours named are the ones drawn: red for the face, blue for its framing room.
+    expect(FACE_COLOUR).toMatch(/^rgba\(255, 90, 90/);
+    expect(PADDED_FACE_COLOUR).toMatch(/^rgba\(90, 200, 255/);
+    expect(tooltip).toMatch(/^Red: .*face.* · Blue: .*framing/);
   });
 });

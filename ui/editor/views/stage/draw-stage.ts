@@ -14,8 +14,11 @@ import { drawBox } from '../../services/box-drawing/draw-box';
 import type { ScaledImage } from './image-cache';
 
 export const MISSING_PHOTO_COLOUR = '#3a3f48';
-const FACE_COLOUR = 'rgba(255, 90, 90, 0.55)';
-const PADDED_FACE_COLOUR = 'rgba(90, 200, 255, 0.95)';
+export const FACE_COLOUR = 'rgba(255, 90, 90, 0.55)';
+export const PADDED_FACE_COLOUR = 'rgba(90, 200, 255, 0.95)';
+/** What the two colours of the face boxes mean, for the tooltip of "Show detected faces". */
+export const FACE_BOX_LEGEND =
+  'Red: each face as it was detected · Blue: the room around it that framing keeps in the cell';
 const LOCK_BADGE_COLOUR = 'rgba(0, 0, 0, 0.7)';
 const SELECTION_COLOUR = '#ffd166';
 /** Mid grey: seen on a light page and on a dark one. */
