@@ -23,7 +23,9 @@ set(share "${stage}/usr/share")
 set(expected
   "${share}/applications/${APP_ID}.desktop"
   "${share}/mime/packages/${APP_ID}.xml"
-  "${share}/metainfo/${APP_ID}.metainfo.xml")
+  "${share}/metainfo/${APP_ID}.metainfo.xml"
+  "${share}/doc/tavolux/face-model-LICENSE.txt"
+  "${share}/doc/tavolux/Inter-LICENSE.txt")
 if(EXPECT_PROGRAM)
   list(APPEND expected "${stage}/usr/bin/tavolux" "${stage}/usr/${IMAGE_MODULE}")
 endif()

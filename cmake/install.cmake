@@ -37,6 +37,12 @@ install(FILES "${tavolux_mime_package}" DESTINATION "${CMAKE_INSTALL_DATADIR}/mi
         RENAME "${TAVOLUX_APP_ID}.xml")
 install(FILES "${tavolux_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
+# The licences of what the program carries besides its own code: the face model (Apache-2.0),
+# embedded in the program, and the page's typeface, Inter (SIL Open Font License 1.1).
+install(FILES "${TAVOLUX_FACE_MODEL_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+        RENAME face-model-LICENSE.txt)
+install(FILES "${PROJECT_SOURCE_DIR}/ui/public/Inter-LICENSE.txt" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
 # Icons at the sizes desktops look for, scaled from the one application icon at build time.
 set(tavolux_icon_files)
 if(EXISTS "${TAVOLUX_ICON_SOURCE}")
@@ -79,7 +85,17 @@ add_test(NAME version_stated_once
                  "-DVERSION=${PROJECT_VERSION}"
                  "-DPACKAGE_JSON=${PROJECT_SOURCE_DIR}/ui/package.json"
                  "-DMETAINFO=${tavolux_metainfo}"
+                 "-DCHANGELOG=${PROJECT_SOURCE_DIR}/debian/changelog"
                  -P "${CMAKE_CURRENT_LIST_DIR}/check-version.cmake")
+# The package's own files: the machine-readable copyright file and the manual page.
+add_test(NAME debian_copyright_format
+         COMMAND "${CMAKE_COMMAND}" "-DCOPYRIGHT=${PROJECT_SOURCE_DIR}/debian/copyright"
+                 -P "${CMAKE_CURRENT_LIST_DIR}/check-copyright.cmake")
+# groff exits 0 on warnings: any remark fails the test.
+add_test(NAME man_page_renders
+         COMMAND sh -c "remarks=$(groff -man -ww -z \"$1\" 2>&1) && [ -z \"$remarks\" ] ||
+                        { echo \"$remarks\"; exit 1; }"
+                 sh "${PROJECT_SOURCE_DIR}/data/tavolux.1")
 set(tavolux_installs_program OFF)
 if(TARGET tavolux)
   set(tavolux_installs_program ON)
