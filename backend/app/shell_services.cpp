@@ -193,12 +193,12 @@ std::vector<CommandRow> shell_service_rows(MainWindow* const& window) {
        .mode = CommandMode::window,
        .arguments = {{"title", "string"}},
        .parse_for_window = [&window](const Arguments& args) -> WindowJob {
-         return with_window(window, [title = args.string("title")](MainWindow& open,
-                                                                   const ReplySink& reply) {
-           open.page_dialog_opened();
-           print_composed_page(
-               open.window(), title, [&open] { open.page_dialog_closed(); }, reply);
-         });
+         return with_window(
+             window, [title = args.string("title")](MainWindow& open, const ReplySink& reply) {
+               open.page_dialog_opened();
+               print_composed_page(
+                   open.window(), title, [&open] { open.page_dialog_closed(); }, reply);
+             });
        }},
       {.name = "dialog_message",
        .mode = CommandMode::window,

@@ -129,10 +129,14 @@ std::string pdf_text(const std::string& utf8) {
 std::string xml_text(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -230,8 +234,7 @@ Bytes pdfx_with_jpeg_page(std::span<const std::uint8_t> jpeg, std::uint32_t widt
   double bleed = print_shop.bleed / dpi * points_per_inch;
   // The marks begin beyond the bleed, so trimming a little off never leaves them on the page.
   double gap = std::max(bleed, mm_points(crop_mark_gap_mm));
-  double margin =
-      print_shop.crop_marks ? gap + mm_points(crop_mark_length_mm + 1) - bleed : 0;
+  double margin = print_shop.crop_marks ? gap + mm_points(crop_mark_length_mm + 1) - bleed : 0;
   double media_width = picture_width + 2 * margin;
   double media_height = picture_height + 2 * margin;
   double trim_left = margin + bleed;
@@ -263,8 +266,8 @@ Bytes pdfx_with_jpeg_page(std::span<const std::uint8_t> jpeg, std::uint32_t widt
       "/DestOutputProfile 8 0 R >>");
   pdf.stream("<< /N 3 >>", print_shop.icc_profile);
   pdf.object("<< /Title " + pdf_text(print_shop.title) +
-             " /Creator (Tavolux) /Producer (Tavolux) /CreationDate (" + date.pdf +
-             ") /ModDate (" + date.pdf + ") /Trapped /False /GTS_PDFXVersion (PDF/X-4) >>");
+             " /Creator (Tavolux) /Producer (Tavolux) /CreationDate (" + date.pdf + ") /ModDate (" +
+             date.pdf + ") /Trapped /False /GTS_PDFXVersion (PDF/X-4) >>");
   std::string id_hex = hex(id);
   return pdf.finish(" /Info 9 0 R /ID [<" + id_hex + "> <" + id_hex + ">]");
 }

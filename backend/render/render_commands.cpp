@@ -84,7 +84,6 @@ CommandRow export_collage_row() {
           .events = {"export-progress"}};
 }
 
-
 CommandRow compose_print_page_row() {
   return {.name = "compose_print_page",
           .mode = CommandMode::background,

@@ -25,8 +25,8 @@ struct Grid {
 };
 
 Grid grid_for(MmSize page, MmSize usable, double overlap) {
-  overlap = std::clamp(overlap, 0.0, std::min({max_poster_overlap_mm, usable.width / 2,
-                                               usable.height / 2}));
+  overlap = std::clamp(overlap, 0.0,
+                       std::min({max_poster_overlap_mm, usable.width / 2, usable.height / 2}));
   return {parts_needed(page.height, usable.height, overlap),
           parts_needed(page.width, usable.width, overlap), overlap};
 }
@@ -39,10 +39,9 @@ double part_length(double length, int parts, double overlap) {
 // Two crosses along each shared edge, at a quarter from either end.
 void add_crosses(PosterSheet& sheet, const MmRect& shared, bool vertical) {
   for (double at : {0.25, 0.75}) {
-    sheet.crosses.push_back(vertical ? MmPoint{shared.x + shared.width / 2,
-                                               shared.y + shared.height * at}
-                                     : MmPoint{shared.x + shared.width * at,
-                                               shared.y + shared.height / 2});
+    sheet.crosses.push_back(
+        vertical ? MmPoint{shared.x + shared.width / 2, shared.y + shared.height * at}
+                 : MmPoint{shared.x + shared.width * at, shared.y + shared.height / 2});
   }
 }
 

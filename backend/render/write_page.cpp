@@ -42,9 +42,8 @@ std::string write_pdf(const Raster& canvas, const std::string& path, std::uint8_
   if (bleed > 0 || crop_marks) {
     Bytes profile = srgb_profile();
     if (profile.empty()) return "pdf: the sRGB colour profile is not available";
-    PrintShopPdf print_shop{bleed, crop_marks,
-                            path_text(std::filesystem::path(path).stem()), profile,
-                            std::time(nullptr)};
+    PrintShopPdf print_shop{bleed, crop_marks, path_text(std::filesystem::path(path).stem()),
+                            profile, std::time(nullptr)};
     pdf = pdfx_with_jpeg_page(jpeg.bytes(), canvas.width(), canvas.height(), dpi, print_shop);
   } else {
     pdf = pdf_with_jpeg_page(jpeg.bytes(), canvas.width(), canvas.height(), dpi);

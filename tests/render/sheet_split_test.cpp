@@ -32,31 +32,26 @@ class SplitPoster : public testing::TestWithParam<SplitCase> {};
 // without overlap, and a fourth column once neighbours share 10 mm.
 INSTANTIATE_TEST_SUITE_P(
     Pages, SplitPoster,
-    testing::Values(SplitCase{"A2_on_A4_overlap_0", a2_portrait, a4_printable, 0, 4, 2, true},
-                    SplitCase{"A2_on_A4_overlap_10", a2_portrait, a4_printable, 10, 4, 2, true},
-                    SplitCase{"A2_on_A4_overlap_30", a2_portrait, a4_printable, 30, 4, 2, true},
-                    SplitCase{"A2_across_on_A4_overlap_0", turned(a2_portrait), a4_printable, 0, 2,
-                              3, false},
-                    SplitCase{"A2_across_on_A4_overlap_10", turned(a2_portrait), a4_printable, 10,
-                              2, 4, false},
-                    SplitCase{"A2_across_on_A4_overlap_30", turned(a2_portrait), a4_printable, 30,
-                              2, 4, false},
-                    SplitCase{"A3_on_A4_overlap_10", a3_portrait, a4_printable, 10, 2, 2, false},
-                    SplitCase{"A3_across_on_A4_overlap_30", turned(a3_portrait), a4_printable, 30,
-                              2, 2, true},
-                    SplitCase{"A2_on_Letter_overlap_0", a2_portrait, letter_printable, 0, 4, 2,
-                              true},
-                    SplitCase{"A2_across_on_Letter_overlap_0", turned(a2_portrait),
-                              letter_printable, 0, 2, 3, false},
-                    SplitCase{"A2_across_on_Letter_overlap_30", turned(a2_portrait),
-                              letter_printable, 30, 2, 4, false},
-                    SplitCase{"A3_on_Letter_overlap_10", a3_portrait, letter_printable, 10, 2, 2,
-                              false},
-                    SplitCase{"A3_across_on_Letter_overlap_0", turned(a3_portrait),
-                              letter_printable, 0, 2, 2, true},
-                    // Pages no larger than the paper, either way round: one sheet, no marks.
-                    SplitCase{"A4_page_on_A4", {190, 280}, a4_printable, 10, 1, 1, false},
-                    SplitCase{"A4_across_on_A4", {280, 190}, a4_printable, 10, 1, 1, true}),
+    testing::Values(
+        SplitCase{"A2_on_A4_overlap_0", a2_portrait, a4_printable, 0, 4, 2, true},
+        SplitCase{"A2_on_A4_overlap_10", a2_portrait, a4_printable, 10, 4, 2, true},
+        SplitCase{"A2_on_A4_overlap_30", a2_portrait, a4_printable, 30, 4, 2, true},
+        SplitCase{"A2_across_on_A4_overlap_0", turned(a2_portrait), a4_printable, 0, 2, 3, false},
+        SplitCase{"A2_across_on_A4_overlap_10", turned(a2_portrait), a4_printable, 10, 2, 4, false},
+        SplitCase{"A2_across_on_A4_overlap_30", turned(a2_portrait), a4_printable, 30, 2, 4, false},
+        SplitCase{"A3_on_A4_overlap_10", a3_portrait, a4_printable, 10, 2, 2, false},
+        SplitCase{"A3_across_on_A4_overlap_30", turned(a3_portrait), a4_printable, 30, 2, 2, true},
+        SplitCase{"A2_on_Letter_overlap_0", a2_portrait, letter_printable, 0, 4, 2, true},
+        SplitCase{"A2_across_on_Letter_overlap_0", turned(a2_portrait), letter_printable, 0, 2, 3,
+                  false},
+        SplitCase{"A2_across_on_Letter_overlap_30", turned(a2_portrait), letter_printable, 30, 2, 4,
+                  false},
+        SplitCase{"A3_on_Letter_overlap_10", a3_portrait, letter_printable, 10, 2, 2, false},
+        SplitCase{"A3_across_on_Letter_overlap_0", turned(a3_portrait), letter_printable, 0, 2, 2,
+                  true},
+        // Pages no larger than the paper, either way round: one sheet, no marks.
+        SplitCase{"A4_page_on_A4", {190, 280}, a4_printable, 10, 1, 1, false},
+        SplitCase{"A4_across_on_A4", {280, 190}, a4_printable, 10, 1, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(SplitPoster, CoversThePageWithTheFewestSheetsSharingTheOverlap) {
@@ -81,9 +76,8 @@ TEST_P(SplitPoster, CoversThePageWithTheFewestSheetsSharingTheOverlap) {
     if (sheet.column == c.columns - 1) EXPECT_NEAR(part.x + part.width, c.page.width, 1e-9);
     if (sheet.row == c.rows - 1) EXPECT_NEAR(part.y + part.height, c.page.height, 1e-9);
     if (sheet.column > 0) {
-      const MmRect& left = plan.sheets[static_cast<std::size_t>(
-                                           sheet.row * c.columns + sheet.column - 1)]
-                               .part;
+      const MmRect& left =
+          plan.sheets[static_cast<std::size_t>(sheet.row * c.columns + sheet.column - 1)].part;
       EXPECT_NEAR(left.x + left.width - part.x, c.overlap, 1e-9);
       EXPECT_DOUBLE_EQ(sheet.cut_x, part.x);
     } else {

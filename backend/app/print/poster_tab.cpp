@@ -42,18 +42,16 @@ GtkWidget* PosterTab::build() {
   gtk_widget_set_halign(problem_, GTK_ALIGN_START);
   gtk_widget_set_no_show_all(problem_, TRUE);
 
-  for (GtkWidget* child : {fit, across_, labelled_row("Overlap (mm)", overlap_), marks_, problem_,
-                           count_}) {
+  for (GtkWidget* child :
+       {fit, across_, labelled_row("Overlap (mm)", overlap_), marks_, problem_, count_}) {
     gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 0);
   }
   g_signal_connect(across_, "toggled", G_CALLBACK(on_mode), this);
   g_signal_connect(overlap_, "changed", G_CALLBACK(on_overlap), this);
   g_signal_connect(marks_, "toggled", G_CALLBACK(on_marks), this);
   // The dialog's last tab is destroyed with it; nothing must reach this tab afterwards.
-  g_signal_connect_swapped(box, "destroy", G_CALLBACK(+[](PosterTab* tab) {
-                             tab->count_ = nullptr;
-                           }),
-                           this);
+  g_signal_connect_swapped(box, "destroy",
+                           G_CALLBACK(+[](PosterTab* tab) { tab->count_ = nullptr; }), this);
   recount();
   gtk_widget_show_all(box);
   return box;

@@ -11,8 +11,7 @@ namespace tavolux::gtk {
 // sheets with an overlap and cut and glue marks; it counts the sheets for the chosen paper.
 class PosterTab {
  public:
-  PosterTab(const PrintPage& page, const PosterOptions& options)
-      : page_(page), options_(options) {}
+  PosterTab(const PrintPage& page, const PosterOptions& options) : page_(page), options_(options) {}
 
   // Builds the tab's widgets; the dialog owns them.
   GtkWidget* build();

@@ -31,8 +31,8 @@ GObjectRef<GtkPageSetup> setup_for_page(MmSize page) {
     if (!upright && !turned) continue;
     found.reset(gtk_page_setup_new());
     gtk_page_setup_set_paper_size_and_default_margins(found.get(), paper);
-    gtk_page_setup_set_orientation(found.get(), upright ? GTK_PAGE_ORIENTATION_PORTRAIT
-                                                        : GTK_PAGE_ORIENTATION_LANDSCAPE);
+    gtk_page_setup_set_orientation(
+        found.get(), upright ? GTK_PAGE_ORIENTATION_PORTRAIT : GTK_PAGE_ORIENTATION_LANDSCAPE);
   }
   g_list_free_full(sizes, reinterpret_cast<GDestroyNotify>(gtk_paper_size_free));
   return found;
@@ -101,8 +101,8 @@ class PrintJob {
         +[](gpointer data) {
           auto* job = static_cast<PrintJob*>(data);
           if (job->printers_ == 1) {
-            GtkPrintSettings* settings = gtk_print_operation_get_print_settings(
-                job->operation_.get());
+            GtkPrintSettings* settings =
+                gtk_print_operation_get_print_settings(job->operation_.get());
             g_autoptr(GtkPrintSettings) chosen =
                 settings ? gtk_print_settings_copy(settings) : gtk_print_settings_new();
             gtk_print_settings_set_printer(chosen, job->only_printer_.c_str());
@@ -140,15 +140,16 @@ class PrintJob {
                             PrintJob* job) {
     if (!job->plan_.turned) return;
     bool portrait = gtk_page_setup_get_orientation(setup) == GTK_PAGE_ORIENTATION_PORTRAIT;
-    gtk_page_setup_set_orientation(setup, portrait ? GTK_PAGE_ORIENTATION_LANDSCAPE
-                                                   : GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_page_setup_set_orientation(
+        setup, portrait ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
   }
 
   static void on_draw(GtkPrintOperation*, GtkPrintContext* context, int sheet, PrintJob* job) {
     cairo_t* cr = gtk_print_context_get_cairo_context(context);
     if (!job->options_.across_sheets) {
-      draw_fitted_page(cr, job->page_,
-                       {gtk_print_context_get_width(context), gtk_print_context_get_height(context)});
+      draw_fitted_page(
+          cr, job->page_,
+          {gtk_print_context_get_width(context), gtk_print_context_get_height(context)});
       return;
     }
     const PosterSheet& drawn = job->plan_.sheets.at(static_cast<std::size_t>(sheet));
@@ -169,8 +170,7 @@ class PrintJob {
     done_ = true;
     if (result == GTK_PRINT_OPERATION_RESULT_APPLY) {
       std::string problem = save_print_settings(
-          gtk_print_operation_get_print_settings(operation_.get()), chosen_setup_.get(),
-          options_);
+          gtk_print_operation_get_print_settings(operation_.get()), chosen_setup_.get(), options_);
       if (!problem.empty()) g_warning("print settings not saved: %s", problem.c_str());
       reply_(Reply::value(Json{{"sheets", plan_.sheets.size()}}));
     } else if (result == GTK_PRINT_OPERATION_RESULT_ERROR) {
@@ -206,8 +206,8 @@ class PrintJob {
 
 }  // namespace
 
-void print_composed_page(GtkWindow* parent, const std::string& title,
-                         std::function<void()> closed, ReplySink reply) {
+void print_composed_page(GtkWindow* parent, const std::string& title, std::function<void()> closed,
+                         ReplySink reply) {
   std::optional<PrintPage> page = take_print_page();
   if (!page) {
     reply(Reply::error("nothing to print: the page was not drawn for printing"));

@@ -156,7 +156,8 @@ void draw_poster_sheet(cairo_t* cr, const PrintPage& page, const PosterPlan& pla
   const MmRect& part = sheet.part;
   double per_mm = pixels_per_mm(page);
   auto span = [per_mm](double from, double length, std::uint32_t limit) {
-    auto first = static_cast<std::uint32_t>(std::clamp(std::floor(from * per_mm), 0.0, limit - 1.0));
+    auto first =
+        static_cast<std::uint32_t>(std::clamp(std::floor(from * per_mm), 0.0, limit - 1.0));
     auto end = static_cast<std::uint32_t>(
         std::clamp(std::ceil((from + length) * per_mm), first + 1.0, double(limit)));
     return PixelSpan{first, end - first};
