@@ -54,7 +54,7 @@ void print_pdf(const ExportSpec& spec, bool across_sheets) {
   MmSize printable{a4.width - 2 * margin_mm, a4.height - 2 * margin_mm};
   gtk::PosterOptions options;
   options.across_sheets = across_sheets;
-  PosterPlan plan = gtk::plan_sheets(page, printable, options);
+  PosterPlan plan = gtk::plan_sheets(page, {a4, printable}, options);
   cairo_surface_t* pdf =
       cairo_pdf_surface_create(output, a4.width * points_per_mm, a4.height * points_per_mm);
   for (const PosterSheet& sheet : plan.sheets) {
@@ -64,7 +64,7 @@ void print_pdf(const ExportSpec& spec, bool across_sheets) {
     cairo_t* cr = cairo_create(pdf);
     cairo_scale(cr, points_per_mm, points_per_mm);
     cairo_translate(cr, margin_mm, margin_mm);
-    if (across_sheets) {
+    if (plan.sheets.size() > 1) {
       gtk::draw_poster_sheet(cr, page, plan, sheet, true);
     } else {
       gtk::draw_fitted_page(cr, page, printable);

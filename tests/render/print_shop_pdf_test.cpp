@@ -2,6 +2,7 @@
 // boxes and metadata and renders it, so the marks and the bleed are checked as printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <regex>
@@ -22,13 +23,13 @@ namespace {
 constexpr std::uint32_t page_width = 236, page_height = 157, bleed = 12;
 constexpr double dpi = 100;
 
-struct Run {
+struct Ran {
   int status;
   std::string output;
 };
 
-Run run(const std::string& command) {
-  Run result{-1, {}};
+Ran run_command(const std::string& command) {
+  Ran result{-1, {}};
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
   if (!pipe) return result;
   char buffer[4096];
@@ -54,6 +55,11 @@ Raster two_colour_page() {
   return canvas;
 }
 
+// Points between the trim and the crop marks: the bleed, or 3 mm when that is more.
+double mark_gap() {
+  return std::max(bleed * 72 / dpi, 3 / 25.4 * 72);
+}
+
 struct Box {
   double left, bottom, right, top;
 };
@@ -76,16 +82,18 @@ class PrintShopPdf : public testing::Test {
 };
 
 TEST_F(PrintShopPdf, PassesQpdfsCheck) {
-  Run check = run("qpdf --check '" + path_ + "'");
+  Ran check = run_command("qpdf --check '" + path_ + "'");
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos)
       << check.output;
 }
 
 TEST_F(PrintShopPdf, TrimsThePageAndBleedsBeyondItWithRoomForTheMarks) {
-  Run info = run("pdfinfo -box '" + path_ + "'");
+  Ran info = run_command("pdfinfo -box '" + path_ + "'");
   ASSERT_EQ(info.status, 0) << info.output;
-  EXPECT_NE(info.output.find("PDF version:    1.6"), std::string::npos) << info.output;
+  EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(PDF version:\s+1\.6)"))) << info.output;
+  EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(PDF subtype:\s+PDF/X-4)")))
+      << info.output;
   Box media = read_box(info.output, "MediaBox");
   Box bleed_box = read_box(info.output, "BleedBox");
   Box trim = read_box(info.output, "TrimBox");
@@ -96,13 +104,14 @@ TEST_F(PrintShopPdf, TrimsThePageAndBleedsBeyondItWithRoomForTheMarks) {
                        trim.bottom - bleed_box.bottom, bleed_box.top - trim.top}) {
     EXPECT_NEAR(grown, bleed * points, 0.02);
   }
-  // The marks reach 3 + 5 mm beyond the trim: the media holds them with a millimetre to spare.
-  EXPECT_NEAR(trim.left - media.left, (3 + 5 + 1) / 25.4 * 72, 0.1);
-  EXPECT_NEAR(media.top - trim.top, (3 + 5 + 1) / 25.4 * 72, 0.1);
+  // The marks begin beyond the bleed (at least 3 mm out) and are 5 mm long: the media holds them
+  // with a millimetre to spare.
+  EXPECT_NEAR(trim.left - media.left, mark_gap() + (5 + 1) / 25.4 * 72, 0.02);
+  EXPECT_NEAR(media.top - trim.top, mark_gap() + (5 + 1) / 25.4 * 72, 0.02);
 }
 
 TEST_F(PrintShopPdf, NamesPdfX4WithAnSrgbOutputIntent) {
-  Run meta = run("pdfinfo -meta '" + path_ + "'");
+  Ran meta = run_command("pdfinfo -meta '" + path_ + "'");
   ASSERT_EQ(meta.status, 0) << meta.output;
   for (const char* xmp : {"<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>",
                           "<pdf:Trapped>False</pdf:Trapped>", "<xmpMM:DocumentID>uuid:",
@@ -110,10 +119,10 @@ TEST_F(PrintShopPdf, NamesPdfX4WithAnSrgbOutputIntent) {
     EXPECT_NE(meta.output.find(xmp), std::string::npos) << xmp << " in " << meta.output;
   }
   // The output intent and its profile, read by qpdf as objects.
-  Run intent = run("qpdf --show-object=7 '" + path_ + "'");
+  Ran intent = run_command("qpdf --show-object=7 '" + path_ + "'");
   EXPECT_NE(intent.output.find("/S /GTS_PDFX"), std::string::npos) << intent.output;
   EXPECT_NE(intent.output.find("/DestOutputProfile 8 0 R"), std::string::npos) << intent.output;
-  Run profile = run("qpdf --show-object=8 --raw-stream-data '" + path_ + "'");
+  Ran profile = run_command("qpdf --show-object=8 --raw-stream-data '" + path_ + "'");
   ASSERT_GT(profile.output.size(), 40u);
   EXPECT_EQ(profile.output.substr(36, 4), "acsp");  // an ICC profile's signature
   EXPECT_EQ(profile.output.substr(16, 4), "RGB ");
@@ -124,13 +133,14 @@ TEST_F(PrintShopPdf, NamesPdfX4WithAnSrgbOutputIntent) {
 }
 
 TEST_F(PrintShopPdf, RendersTheBleedAndCropMarksWherePrintShopsLookForThem) {
-  Run render = run("pdftoppm -r 600 -png -singlefile '" + path_ + "' '" + dir_.file("shop") + "'");
+  Ran render =
+      run_command("pdftoppm -r 600 -png -singlefile '" + path_ + "' '" + dir_.file("shop") + "'");
   ASSERT_EQ(render.status, 0) << render.output;
   ensure_vips_started();
   vips::VImage image = vips::VImage::new_from_file(dir_.file("shop.png").c_str());
   constexpr double pixels = 600.0 / 72;  // per point
-  const double margin = (3 + 5 + 1) / 25.4 * 72 - bleed * 72 / dpi;
-  const double trim = margin + bleed * 72 / dpi;
+  const double trim = mark_gap() + (5 + 1) / 25.4 * 72;
+  const double margin = trim - bleed * 72 / dpi;
   auto colour = [&image](double x_points, double y_points) {
     std::vector<double> p =
         image.getpoint(static_cast<int>(x_points * pixels), static_cast<int>(y_points * pixels));
@@ -146,7 +156,7 @@ TEST_F(PrintShopPdf, RendersTheBleedAndCropMarksWherePrintShopsLookForThem) {
   EXPECT_GT(right_bleed[2], 180);
   // Beyond the bleed the paper stays white, but for the crop marks on the trim's lines.
   EXPECT_GT(colour(margin / 2, middle)[1], 250);
-  double along = trim - 3 / 25.4 * 72 - 2.5 / 25.4 * 72;  // the middle of a mark
+  double along = trim - mark_gap() - 2.5 / 25.4 * 72;  // the middle of a mark
   EXPECT_LT(colour(along, trim)[1], 128) << "the top left corner's horizontal mark";
   EXPECT_LT(colour(trim, along)[1], 128) << "the top left corner's vertical mark";
   EXPECT_GT(colour(along, trim - 3)[1], 250) << "paper beside the mark";

@@ -134,11 +134,12 @@ TEST(SheetTexts, LabelAndCount) {
 }
 
 TEST(FitOnSheet, LargestCentredFitNeverEnlarged) {
+  // A2 is a little narrower for its height than A4's printable area: its width limits it.
   MmRect fit = fit_on_sheet(a2_portrait, a4_printable);
-  EXPECT_NEAR(fit.height, 287, 1e-9);
-  EXPECT_NEAR(fit.width, 420 * 287.0 / 594, 1e-9);
-  EXPECT_NEAR(fit.x, (200 - fit.width) / 2, 1e-9);
-  EXPECT_DOUBLE_EQ(fit.y, 0);
+  EXPECT_NEAR(fit.width, 200, 1e-9);
+  EXPECT_NEAR(fit.height, 594 * 200.0 / 420, 1e-9);
+  EXPECT_NEAR(fit.y, (287 - fit.height) / 2, 1e-9);
+  EXPECT_DOUBLE_EQ(fit.x, 0);
   MmRect small = fit_on_sheet({100, 150}, a4_printable);
   EXPECT_DOUBLE_EQ(small.width, 100);
   EXPECT_DOUBLE_EQ(small.x, 50);

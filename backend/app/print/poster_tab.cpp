@@ -1,5 +1,7 @@
 #include "print/poster_tab.h"
 
+#include <gtk/gtkunixprint.h>
+
 #include <string>
 
 namespace tavolux::gtk {
@@ -16,9 +18,11 @@ GtkWidget* labelled_row(const char* text, GtkWidget* field) {
 
 }  // namespace
 
-MmSize printable_area(GtkPageSetup* setup) {
-  return {gtk_page_setup_get_page_width(setup, GTK_UNIT_MM),
-          gtk_page_setup_get_page_height(setup, GTK_UNIT_MM)};
+Sheet sheet_of(GtkPageSetup* setup) {
+  return {{gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM),
+           gtk_page_setup_get_paper_height(setup, GTK_UNIT_MM)},
+          {gtk_page_setup_get_page_width(setup, GTK_UNIT_MM),
+           gtk_page_setup_get_page_height(setup, GTK_UNIT_MM)}};
 }
 
 GtkWidget* PosterTab::build() {
@@ -49,6 +53,9 @@ GtkWidget* PosterTab::build() {
   g_signal_connect(across_, "toggled", G_CALLBACK(on_mode), this);
   g_signal_connect(overlap_, "changed", G_CALLBACK(on_overlap), this);
   g_signal_connect(marks_, "toggled", G_CALLBACK(on_marks), this);
+  // The dialog tells a custom tab of a new printer only; the paper may have changed on the Page
+  // Setup tab meanwhile, so the count is taken again whenever the tab comes into view.
+  g_signal_connect(box, "map", G_CALLBACK(on_shown), this);
   // The dialog's last tab is destroyed with it; nothing must reach this tab afterwards.
   g_signal_connect_swapped(box, "destroy",
                            G_CALLBACK(+[](PosterTab* tab) { tab->count_ = nullptr; }), this);
@@ -81,6 +88,13 @@ void PosterTab::on_overlap(GtkEditable* editable, gpointer self) {
   tab->recount();
 }
 
+void PosterTab::on_shown(GtkWidget* box, gpointer self) {
+  GtkWidget* dialog = gtk_widget_get_toplevel(box);
+  if (!GTK_IS_PRINT_UNIX_DIALOG(dialog)) return;
+  static_cast<PosterTab*>(self)->update(
+      gtk_print_unix_dialog_get_page_setup(GTK_PRINT_UNIX_DIALOG(dialog)));
+}
+
 void PosterTab::on_marks(GtkToggleButton* button, gpointer self) {
   static_cast<PosterTab*>(self)->options_.marks = gtk_toggle_button_get_active(button);
 }
@@ -93,7 +107,7 @@ void PosterTab::recount() {
     gtk_label_set_text(GTK_LABEL(count_), "");
     return;
   }
-  PosterPlan plan = plan_sheets(page_, printable_area(setup_.get()), options_);
+  PosterPlan plan = plan_sheets(page_, sheet_of(setup_.get()), options_);
   const char* paper = gtk_paper_size_get_display_name(gtk_page_setup_get_paper_size(setup_.get()));
   gtk_label_set_text(GTK_LABEL(count_), sheet_count_text(plan.sheets.size(), paper).c_str());
 }

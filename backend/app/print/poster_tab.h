@@ -24,6 +24,7 @@ class PosterTab {
   static void on_mode(GtkToggleButton* button, gpointer self);
   static void on_overlap(GtkEditable* editable, gpointer self);
   static void on_marks(GtkToggleButton* button, gpointer self);
+  static void on_shown(GtkWidget* box, gpointer self);
   void recount();
 
   const PrintPage& page_;
@@ -36,7 +37,7 @@ class PosterTab {
   GtkWidget* problem_ = nullptr;
 };
 
-// The printable area of a paper, in millimetres, in the setup's orientation.
-MmSize printable_area(GtkPageSetup* setup);
+// The paper and its printable area, in millimetres, in the setup's orientation.
+Sheet sheet_of(GtkPageSetup* setup);
 
 }  // namespace tavolux::gtk

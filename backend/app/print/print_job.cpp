@@ -74,7 +74,12 @@ class PrintJob {
  private:
   void connect() {
     GtkPrintOperation* op = operation_.get();
-    g_signal_connect(op, "create-custom-widget", G_CALLBACK(+[](GtkPrintOperation*, PrintJob* job) {
+    g_signal_connect(op, "create-custom-widget",
+                     G_CALLBACK(+[](GtkPrintOperation* op, PrintJob* job) {
+                       // Counted for the paper preselected, until the dialog tells of another.
+                       if (GtkPageSetup* setup = gtk_print_operation_get_default_page_setup(op)) {
+                         job->tab_.update(setup);
+                       }
                        return G_OBJECT(job->tab_.build());
                      }),
                      this);
@@ -131,7 +136,7 @@ class PrintJob {
     job->options_ = job->tab_.options();
     GtkPageSetup* setup = gtk_print_context_get_page_setup(context);
     job->chosen_setup_.reset(gtk_page_setup_copy(setup));
-    job->plan_ = plan_sheets(job->page_, printable_area(setup), job->options_);
+    job->plan_ = plan_sheets(job->page_, sheet_of(setup), job->options_);
     gtk_print_operation_set_n_pages(op, static_cast<int>(job->plan_.sheets.size()));
   }
 
@@ -146,7 +151,7 @@ class PrintJob {
 
   static void on_draw(GtkPrintOperation*, GtkPrintContext* context, int sheet, PrintJob* job) {
     cairo_t* cr = gtk_print_context_get_cairo_context(context);
-    if (!job->options_.across_sheets) {
+    if (job->plan_.sheets.size() == 1) {
       draw_fitted_page(
           cr, job->page_,
           {gtk_print_context_get_width(context), gtk_print_context_get_height(context)});

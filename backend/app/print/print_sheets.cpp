@@ -139,10 +139,21 @@ MmSize page_size_mm(const PrintPage& page) {
   return {page.canvas.width() / pixels_per_mm(page), page.canvas.height() / pixels_per_mm(page)};
 }
 
-PosterPlan plan_sheets(const PrintPage& page, MmSize printable, const PosterOptions& options) {
+PosterPlan plan_sheets(const PrintPage& page, const Sheet& sheet, const PosterOptions& options) {
   MmSize size = page_size_mm(page);
-  return options.across_sheets ? split_poster(size, printable, options.overlap_mm)
-                               : single_sheet(size);
+  MmSize paper = sheet.paper;
+  // A page printed to its paper's own size would lose only the printer's margins.
+  constexpr double tolerance_mm = 1;
+  auto within = [&size](double width, double height) {
+    return size.width <= width + tolerance_mm && size.height <= height + tolerance_mm;
+  };
+  if (!options.across_sheets || within(paper.width, paper.height)) return single_sheet(size);
+  if (within(paper.height, paper.width)) {
+    PosterPlan plan = single_sheet(size);
+    plan.turned = true;
+    return plan;
+  }
+  return split_poster(size, sheet.printable, options.overlap_mm);
 }
 
 void draw_fitted_page(cairo_t* cr, const PrintPage& page, MmSize printable) {

@@ -17,8 +17,15 @@ struct PosterOptions {
 // The page's size on paper: its pixels at the resolution it was drawn at.
 MmSize page_size_mm(const PrintPage& page);
 
-// How the page goes on the chosen paper: one plan of a single unmarked sheet when fitted.
-PosterPlan plan_sheets(const PrintPage& page, MmSize printable, const PosterOptions& options);
+// The paper and the part of it the printer reaches, in millimetres, in one orientation.
+struct Sheet {
+  MmSize paper;
+  MmSize printable;
+};
+
+// How the page goes on the chosen paper: a single unmarked sheet when fitted, and when the page is
+// no larger than the paper, either way round (it is then fitted within the printable area).
+PosterPlan plan_sheets(const PrintPage& page, const Sheet& sheet, const PosterOptions& options);
 
 // Draws the page fitted on one sheet whose printable area is `printable`, in millimetres from its
 // top left corner. The picture goes to cairo in bands, reduced to at most the resolution it was

@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { ARTIFACTS, openApp } from "../lib/app.mjs";
-import { clickButton } from "./project-support.mjs";
+import { chooseFile, clickButton } from "./project-support.mjs";
 import {
   SIX_PHOTOS,
   cellColours,
@@ -210,4 +210,46 @@ test("Cancel while the page is drawn sends no job and writes no file", async () 
     [],
   );
   assert.equal(existsSync(printed), false);
+});
+
+test("a PDF for a print shop: PDF/X-4 whose edge photos continue into the bleed", async () => {
+  await app.script(`
+    const { doc } = window.tavoluxEditor;
+    Object.assign(doc.page, { unit: 'mm', width: 210, height: 297, dpi: 150, bleedMm: 3, cropMarks: true });
+    doc.style.marginMm = 0;`);
+  await painted(app);
+  const path = join(scratch, "shop.pdf");
+  await app.script("window.tavoluxEditor.banner.messages = []");
+  await clickButton(app, "Export…");
+  await chooseFile(app, "Save", path);
+  await app.session.wait(
+    () =>
+      app
+        .script("return window.tavoluxEditor.ui.progress === null")
+        .then((idle) => idle && existsSync(path)),
+    30000,
+  );
+  const check = await execFile("qpdf", ["--check", path]);
+  assert.match(check.stdout, /No syntax or stream encoding errors/);
+  assert.match(await pdfInfo(path), /PDF subtype:\s+PDF\/X-4/);
+  // Rendered at 50 DPI: the trim lies the bleed and the marks' room (3.05 + 6 mm) inside the media.
+  await mkdir(ARTIFACTS, { recursive: true });
+  const png = join(ARTIFACTS, "print-shop-pdf");
+  await execFile("pdftoppm", ["-r", "50", "-png", "-singlefile", path, png]);
+  const { stdout } = await execFile("identify", ["-format", "%w %h", `${png}.png`]);
+  const [width, height] = stdout.split(" ").map(Number);
+  const sheet = await rgbPixels(`${png}.png`, width, height);
+  const toPng = (mm) => (mm / 25.4) * 50;
+  const trim = 3.048 + 6;
+  const cell = (await app.script("return window.tavoluxEditor.documentCells()")).find(
+    (c) => c && c.x === 0,
+  );
+  const y = toPng(trim + ((cell.y + cell.h / 2) / 150) * 25.4);
+  const inBleed = meanColour(sheet, { x: toPng(trim - 1.5) - 1, y: y - 2, w: 2, h: 4 });
+  const inside = meanColour(sheet, { x: toPng(trim + 1.5) - 1, y: y - 2, w: 2, h: 4 });
+  assert.ok(colourDistance(inBleed, inside) < 40, `bleed ${inBleed} vs page ${inside}`);
+  assert.ok(colourDistance(inBleed, [0x20, 0x20, 0x20]) > 60, `bleed ${inBleed} is the background`);
+  // Beyond the bleed, the paper is white but for the crop marks.
+  const paper = meanColour(sheet, { x: toPng(2), y: height / 2, w: 2, h: 2 });
+  assert.ok(paper.every((c) => c > 240), `paper ${paper}`);
 });

@@ -26,7 +26,7 @@ describe('the print-shop page', () => {
     doc.page.cropMarks = true;
     const spec = buildExportSpec(noBox, true);
     expect(spec).toMatchObject({ width: 1076, height: 876, bleed: 38, cropMarks: true });
-    const cell = spec!.cells[0]!;
+    const cell = spec!.cells[0];
     expect([cell.dx, cell.dy, cell.dw, cell.dh]).toEqual([0, 0, 538, 438]);
     // Cut around the photo's centre, as on the page.
     expect(cell.sx + cell.sw / 2).toBeCloseTo(1500, 6);

@@ -62,7 +62,8 @@ const EDGE_TOLERANCE = 0.5;
 export function cellIntoBleed(rect: Rect, page: PixelSize, bleed: number): Rect {
   const left = rect.x <= EDGE_TOLERANCE ? 0 : rect.x + bleed;
   const top = rect.y <= EDGE_TOLERANCE ? 0 : rect.y + bleed;
-  const right = rect.x + rect.w + bleed + (rect.x + rect.w >= page.width - EDGE_TOLERANCE ? bleed : 0);
+  const right =
+    rect.x + rect.w + bleed + (rect.x + rect.w >= page.width - EDGE_TOLERANCE ? bleed : 0);
   const bottom =
     rect.y + rect.h + bleed + (rect.y + rect.h >= page.height - EDGE_TOLERANCE ? bleed : 0);
   return { x: left, y: top, w: right - left, h: bottom - top };
