@@ -34,6 +34,7 @@
 #include "process_usage.h"
 #include "render/cell_source.h"
 #include "render/compose.h"
+#include "render/print_composition.h"
 #include "render/png_encoder.h"
 #include "render/render_cell.h"
 #include "render/write_page.h"
@@ -107,16 +108,7 @@ PreviewTiming preview_png(const ExportSpec& spec, WorkingCopies* copies) {
 // pixels: shrunk to it, never enlarged, only the destinations scaled.
 ExportSpec preview_spec(const ExportSpec& page, std::uint32_t side) {
   double factor = std::min(1.0, double(side) / std::max(page.width, page.height));
-  ExportSpec spec = page;
-  spec.width = std::max<std::uint32_t>(1, std::lround(page.width * factor));
-  spec.height = std::max<std::uint32_t>(1, std::lround(page.height * factor));
-  for (ExportCell& cell : spec.cells) {
-    cell.dx *= factor;
-    cell.dy *= factor;
-    cell.dw *= factor;
-    cell.dh *= factor;
-  }
-  return spec;
+  return spec_at_resolution(page, page.dpi * factor);
 }
 
 double median(std::vector<double> values) {
