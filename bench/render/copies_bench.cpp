@@ -34,8 +34,8 @@
 #include "process_usage.h"
 #include "render/cell_source.h"
 #include "render/compose.h"
-#include "render/print_composition.h"
 #include "render/png_encoder.h"
+#include "render/print_composition.h"
 #include "render/render_cell.h"
 #include "render/write_page.h"
 
