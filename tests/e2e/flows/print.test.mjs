@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { execFile as execFileCallback } from "node:child_process";
 import { existsSync } from "node:fs";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -73,6 +73,15 @@ test("Print… fitted on one sheet: the PDF shows the page and its photos in the
   const messages = await print();
   assert.equal(messages[0], "Sent the page to the printer.");
   assert.match(await pdfInfo(printed), /Pages:\s+1\n/);
+  // The choices are remembered in the user's config folder for the next print.
+  const settings = await readFile(
+    join(app.env.XDG_CONFIG_HOME, "tavolux", "print-settings.ini"),
+    "utf8",
+  );
+  assert.match(
+    settings,
+    /\[Poster\]\nacross-sheets=false\noverlap-mm=10\nmarks=true/,
+  );
   // Rendered, the dark page sits on white paper; each cell shows the stage's photo.
   const png = join(scratch, "sheet");
   await execFile("pdftoppm", ["-r", "50", "-png", "-singlefile", printed, png]);
@@ -236,20 +245,43 @@ test("a PDF for a print shop: PDF/X-4 whose edge photos continue into the bleed"
   await mkdir(ARTIFACTS, { recursive: true });
   const png = join(ARTIFACTS, "print-shop-pdf");
   await execFile("pdftoppm", ["-r", "50", "-png", "-singlefile", path, png]);
-  const { stdout } = await execFile("identify", ["-format", "%w %h", `${png}.png`]);
+  const { stdout } = await execFile("identify", [
+    "-format",
+    "%w %h",
+    `${png}.png`,
+  ]);
   const [width, height] = stdout.split(" ").map(Number);
   const sheet = await rgbPixels(`${png}.png`, width, height);
   const toPng = (mm) => (mm / 25.4) * 50;
   const trim = 3.048 + 6;
-  const cell = (await app.script("return window.tavoluxEditor.documentCells()")).find(
-    (c) => c && c.x === 0,
-  );
+  const cell = (
+    await app.script("return window.tavoluxEditor.documentCells()")
+  ).find((c) => c && c.x === 0);
   const y = toPng(trim + ((cell.y + cell.h / 2) / 150) * 25.4);
-  const inBleed = meanColour(sheet, { x: toPng(trim - 1.5) - 1, y: y - 2, w: 2, h: 4 });
-  const inside = meanColour(sheet, { x: toPng(trim + 1.5) - 1, y: y - 2, w: 2, h: 4 });
-  assert.ok(colourDistance(inBleed, inside) < 40, `bleed ${inBleed} vs page ${inside}`);
-  assert.ok(colourDistance(inBleed, [0x20, 0x20, 0x20]) > 60, `bleed ${inBleed} is the background`);
+  const inBleed = meanColour(sheet, {
+    x: toPng(trim - 1.5) - 1,
+    y: y - 2,
+    w: 2,
+    h: 4,
+  });
+  const inside = meanColour(sheet, {
+    x: toPng(trim + 1.5) - 1,
+    y: y - 2,
+    w: 2,
+    h: 4,
+  });
+  assert.ok(
+    colourDistance(inBleed, inside) < 40,
+    `bleed ${inBleed} vs page ${inside}`,
+  );
+  assert.ok(
+    colourDistance(inBleed, [0x20, 0x20, 0x20]) > 60,
+    `bleed ${inBleed} is the background`,
+  );
   // Beyond the bleed, the paper is white but for the crop marks.
   const paper = meanColour(sheet, { x: toPng(2), y: height / 2, w: 2, h: 2 });
-  assert.ok(paper.every((c) => c > 240), `paper ${paper}`);
+  assert.ok(
+    paper.every((c) => c > 240),
+    `paper ${paper}`,
+  );
 });
