@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,10 @@ double median(std::vector<double> values) {
 }  // namespace
 }  // namespace tavolux::bench
 
-int main(int argc, char** argv) {
-  using namespace tavolux::bench;
+namespace tavolux::bench {
+namespace {
+
+int run(int argc, char** argv) {
   if (argc > 3 && std::string(argv[1]) == "--child") return child(argv[2], argv[3]);
   std::string folder = argc > 1 ? argv[1] : "/tmp/tavolux-print-bench-photos";
   // The photos are made once, before anything is timed.
@@ -146,4 +149,16 @@ int main(int argc, char** argv) {
   std::printf("100 MP page: PDF export peak %.1f MB, printed across sheets of A4 %.1f MB: %.2f x\n",
               export_peak, print_peak, print_peak / export_peak);
   return 0;
+}
+
+}  // namespace
+}  // namespace tavolux::bench
+
+int main(int argc, char** argv) {
+  try {
+    return tavolux::bench::run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "print_bench: %s\n", error.what());
+    return 1;
+  }
 }
