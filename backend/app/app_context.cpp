@@ -59,7 +59,8 @@ std::vector<CommandRow> program_commands(MainWindow* const& window) {
   static ImageModuleLoader image_module(image_module_path(own_program_path()), kVersion);
   std::vector<CommandRow> rows = image_command_stand_ins(image_module);
   for (CommandRow& row : file_commands()) rows.push_back(std::move(row));
-  for (CommandRow& row : shell_service_rows(window)) rows.push_back(std::move(row));
+  for (CommandRow& row : shell_service_rows(window, [] { return image_module.take_print_page(); }))
+    rows.push_back(std::move(row));
   return rows;
 }
 

@@ -35,6 +35,11 @@ void allow_automation(WebKitWebContext* context, WebKitWebView* view,
   webkit_user_content_manager_add_script(content, flag);
 }
 
+std::string print_export_file() {
+  const char* path = g_getenv("TAVOLUX_PRINT_EXPORT");
+  return path ? path : "";
+}
+
 #else
 
 bool automation_build() {
@@ -42,6 +47,10 @@ bool automation_build() {
 }
 
 void allow_automation(WebKitWebContext*, WebKitWebView*, WebKitUserContentManager*) {}
+
+std::string print_export_file() {
+  return {};
+}
 
 #endif
 

@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 namespace tavolux::gtk {
 
 // The test build lets WebDriver drive the main view; the shipped build does not. Which one this
@@ -13,5 +15,9 @@ bool automation_build();
 // Shipped build: does nothing.
 void allow_automation(WebKitWebContext* context, WebKitWebView* view,
                       WebKitUserContentManager* content);
+
+// Test build: the PDF that printing writes without a dialog (TAVOLUX_PRINT_EXPORT), or "" to show
+// the print dialog. Shipped build: always "".
+std::string print_export_file();
 
 }  // namespace tavolux::gtk

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/command.h"
+#include "render/print_page.h"
 
 namespace tavolux {
 
@@ -24,6 +26,10 @@ class ImageModuleLoader {
   // program is B").
   const CommandRow& command(const std::string& name);
 
+  // The page the module last drew for printing, handed over once; none when the module was never
+  // loaded or drew none since.
+  std::optional<PrintPage> take_print_page();
+
   const std::string& path() const { return path_; }
 
  private:
@@ -32,6 +38,7 @@ class ImageModuleLoader {
   std::mutex mutex_;
   // Once loaded, the module stays in for the rest of the run, and its rows with it.
   const std::vector<CommandRow>* rows_ = nullptr;
+  bool (*print_page_)(PrintPage*) = nullptr;
 };
 
 // Where the image module of the program at `program` is: beside it when run from its build

@@ -8,6 +8,7 @@
 #include "file_manager.h"
 #include "main_window.h"
 #include "opener.h"
+#include "print/print_job.h"
 
 namespace tavolux::gtk {
 
@@ -93,7 +94,7 @@ Json accepted(bool yes) {
 
 }  // namespace
 
-std::vector<CommandRow> shell_service_rows(MainWindow* const& window) {
+std::vector<CommandRow> shell_service_rows(MainWindow* const& window, PrintPageSource print_page) {
   const ArgumentSpec title{"title", "string", true};
   const ArgumentSpec dialog_filters{"filters", "DialogFilter[]", true};
   const ArgumentSpec default_path{"defaultPath", "string", true};
@@ -187,6 +188,17 @@ std::vector<CommandRow> shell_service_rows(MainWindow* const& window) {
          SaveDialogOptions options{args.string_or("title", ""), filters(args),
                                    args.string_or("defaultPath", "")};
          return with_window(window, page_dialog(std::move(options), show_save_dialog, chosen));
+       }},
+      {.name = "print_page",
+       .mode = CommandMode::window,
+       .arguments = {{"title", "string"}},
+       .parse_for_window = [&window, print_page](const Arguments& args) -> WindowJob {
+         return with_window(window, [title = args.string("title"), print_page](
+                                        MainWindow& open, const ReplySink& reply) {
+           open.page_dialog_opened();
+           print_composed_page(
+               open.window(), title, print_page(), [&open] { open.page_dialog_closed(); }, reply);
+         });
        }},
       {.name = "dialog_message",
        .mode = CommandMode::window,

@@ -9,6 +9,10 @@
 
 #include "commands/command.h"
 
+namespace tavolux {
+struct PrintPage;
+}
+
 extern "C" {
 
 // The version of the program the module was built with, as project() states it ("0.1.1").
@@ -17,12 +21,17 @@ extern const char tavolux_image_module_version[];
 // The module's commands, work included, in the order of the program's table; they live as long as
 // the module stays loaded.
 const std::vector<tavolux::CommandRow>* tavolux_image_module_commands();
+
+// Moves the page that `compose_print_page` drew last into `page`, once; false when none waits.
+bool tavolux_image_module_take_print_page(tavolux::PrintPage* page);
 }
 
 namespace tavolux {
 
 inline constexpr const char* image_module_version_symbol = "tavolux_image_module_version";
 inline constexpr const char* image_module_commands_symbol = "tavolux_image_module_commands";
+inline constexpr const char* image_module_print_page_symbol = "tavolux_image_module_take_print_page";
 using ImageModuleCommands = decltype(&tavolux_image_module_commands);
+using ImageModulePrintPage = decltype(&tavolux_image_module_take_print_page);
 
 }  // namespace tavolux

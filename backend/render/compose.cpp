@@ -45,8 +45,9 @@ double estimated_allowance(const ExportCell& cell, std::uint32_t page_width,
 class Composer {
  public:
   Composer(const ExportSpec& spec, EventEmitter* progress, Raster& canvas,
-           std::size_t max_aside_bytes, WorkingCopies* copies)
+           std::size_t max_aside_bytes, WorkingCopies* copies, const std::atomic<bool>* cancelled)
       : spec_(spec),
+        cancelled_(cancelled),
         progress_(progress),
         canvas_(canvas),
         placement_(spec, max_aside_bytes),
@@ -68,6 +69,7 @@ class Composer {
     run_workers(
         workers, [this] { work(); },
         [&] { fill_except(canvas_, background, placement_.areas_in_place()); }, [this] { stop(); });
+    if (cancelled()) return;
     for (std::size_t i = 0; i < pictures_.size(); ++i) {
       const PageArea& area = placement_.area(i);
       if (failed_[i] && !placement_.overlaps(i) && !area.empty()) paint(area, background);
@@ -90,6 +92,7 @@ class Composer {
   }
 
   std::vector<std::string> take_errors() { return std::move(errors_); }
+  bool cancelled() const { return cancelled_ && cancelled_->load(); }
 
  private:
   struct GroupState {
@@ -115,7 +118,7 @@ class Composer {
     for (;;) {
       // Read before looking for work, so that a picture published meanwhile is not missed.
       std::size_t published = published_.load();
-      if (stopping_) break;
+      if (stopping_ || cancelled()) break;
       if (render_a_ready_cell()) continue;
       std::size_t g = next_group_.fetch_add(1);
       if (g < groups_.size()) {
@@ -272,6 +275,7 @@ class Composer {
   }
 
   const ExportSpec& spec_;
+  const std::atomic<bool>* cancelled_;
   EventEmitter* progress_;
   Raster& canvas_;
   CellPlacement placement_;
@@ -310,7 +314,8 @@ std::vector<SourceGroup> group_cells_by_source(const ExportSpec& spec) {
 }
 
 std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmitter* progress,
-                                               std::size_t max_aside_bytes, WorkingCopies* copies) {
+                                               std::size_t max_aside_bytes, WorkingCopies* copies,
+                                               const std::atomic<bool>* cancelled) {
   if (std::string problem = validate_export_spec(spec); !problem.empty()) return problem;
   Composition result;
   result.canvas = Raster(spec.width, spec.height);
@@ -322,8 +327,9 @@ std::variant<Composition, std::string> compose(const ExportSpec& spec, EventEmit
   ensure_vips_started();
   // The copies are written once the page has the processors no more.
   WorkingCopies::WritesHeld held(copies);
-  Composer composer(spec, progress, result.canvas, max_aside_bytes, copies);
+  Composer composer(spec, progress, result.canvas, max_aside_bytes, copies, cancelled);
   composer.run(std::min(spec.cells.size(), available_parallelism()), background);
+  if (composer.cancelled()) return composition_cancelled;
   result.cell_errors = composer.take_errors();
   return result;
 }

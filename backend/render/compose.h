@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <variant>
@@ -37,10 +38,13 @@ constexpr std::size_t max_overlap_bytes = std::size_t{256} << 20;
 // Draws the page: validates the page description, then renders the cells on worker threads;
 // where cells overlap, a later one covers an earlier one. With `progress`, announces every
 // finished cell as `export-progress`. With `copies`, a photo is drawn from its working copy when
-// that has as many pixels as its cells ask for, instead of being decoded again. Returns the
-// validation message, or the canvas and the cells' error messages.
+// that has as many pixels as its cells ask for, instead of being decoded again. Once `cancelled`
+// turns true the workers stop after their cell and `composition_cancelled` is returned. Returns
+// the validation message, or the canvas and the cells' error messages.
 [[nodiscard]] std::variant<Composition, std::string> compose(
     const ExportSpec& spec, EventEmitter* progress, std::size_t max_aside_bytes = max_overlap_bytes,
-    WorkingCopies* copies = nullptr);
+    WorkingCopies* copies = nullptr, const std::atomic<bool>* cancelled = nullptr);
+
+inline constexpr const char* composition_cancelled = "cancelled";
 
 }  // namespace tavolux

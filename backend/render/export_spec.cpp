@@ -1,5 +1,6 @@
 #include "render/export_spec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,6 +101,13 @@ ExportSpec read_export_spec(const Arguments& args, const char* key) {
       spec.unsigned_value(spec.require("height"), "height", u32_max, "u32"));
   out.background = spec.string("background");
   out.dpi = spec.number("dpi");
+  if (const Json* bleed = spec.optional("bleed")) {
+    out.bleed = static_cast<std::uint32_t>(spec.unsigned_value(*bleed, "bleed", u32_max, "u32"));
+  }
+  if (const Json* marks = spec.optional("cropMarks")) {
+    if (!marks->is_boolean()) throw args.invalid(spec.name("cropMarks"), "expected a boolean");
+    out.crop_marks = marks->get<bool>();
+  }
   const Json& cells = spec.array("cells");
   out.cells.reserve(cells.size());
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -119,6 +127,9 @@ std::string validate_export_spec(const ExportSpec& spec) {
   }
   if (!std::isfinite(spec.dpi) || spec.dpi <= 0 || spec.dpi > max_output_dpi) {
     return "DPI must be between 1 and " + std::to_string(static_cast<int>(max_output_dpi));
+  }
+  if (std::uint64_t{spec.bleed} * 2 >= std::min(spec.width, spec.height)) {
+    return "the bleed must be less than half the page";
   }
   return {};
 }

@@ -27,6 +27,10 @@ struct ExportSpec {
   std::string background;
   double dpi = 0;
   std::vector<ExportCell> cells;
+  // For a print shop: the pixels on every side beyond the trimmed page (included in the size
+  // above), and whether a PDF carries crop marks. Either makes the PDF a PDF/X-4 file.
+  std::uint32_t bleed = 0;
+  bool crop_marks = false;
 };
 
 struct Rgb8 {

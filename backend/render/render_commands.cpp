@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string_view>
 
 #include "render/compose.h"
 #include "render/png_encoder.h"
+#include "render/print_composition.h"
 #include "render/render_turns.h"
 #include "render/write_page.h"
 
@@ -23,6 +25,13 @@ std::string read_export_format(const Arguments& args) {
                        "expected \"png\", \"jpeg\", \"webp\" or \"pdf\", got \"" + format + "\"");
   }
   return format;
+}
+
+// Set by a cancel, cleared when the next print composition is asked for: calls are read in the
+// order they come, so a cancel never reaches a later print.
+std::atomic<bool>& print_cancelled() {
+  static std::atomic<bool> cancelled{false};
+  return cancelled;
 }
 
 }  // namespace
@@ -65,13 +74,50 @@ CommandRow export_collage_row() {
               auto composed = compose(*spec, &context.events, max_overlap_bytes, &working_copies());
               if (auto* error = std::get_if<std::string>(&composed)) return Reply::error(*error);
               Composition& page = std::get<Composition>(composed);
-              std::string error = write_page(page.canvas, path, format, quality, spec->dpi);
+              std::string error = write_page(page.canvas, path, format, quality, spec->dpi,
+                                             spec->bleed, spec->crop_marks);
               if (!error.empty()) return Reply::error(error);
               return Reply::value(Json(page.cell_errors));
             };
           },
           .failure_prefix = "export task: ",
           .events = {"export-progress"}};
+}
+
+CommandRow compose_print_page_row() {
+  return {.name = "compose_print_page",
+          .mode = CommandMode::background,
+          .arguments = {{"spec", "ExportSpec"}},
+          .parse = [](const Arguments& args) -> CommandJob {
+            auto spec = std::make_shared<const ExportSpec>(read_export_spec(args, "spec"));
+            print_cancelled() = false;
+            return [spec](CommandContext& context) {
+              auto turn = render_turns().wait_for_export();
+              auto composed = compose_for_print(*spec, &context.events, print_cancelled());
+              if (auto* error = std::get_if<std::string>(&composed)) {
+                if (*error == composition_cancelled) return Reply::value(nullptr);
+                return Reply::error(*error);
+              }
+              Composition& page = std::get<Composition>(composed);
+              double dpi = std::min(spec->dpi, max_print_dpi);
+              keep_print_page({std::move(page.canvas), dpi});
+              return Reply::value(Json(page.cell_errors));
+            };
+          },
+          .failure_prefix = "print task: ",
+          .events = {"export-progress"}};
+}
+
+CommandRow cancel_print_page_row() {
+  // On a worker like the other image commands, which the program reaches only there.
+  return {.name = "cancel_print_page",
+          .mode = CommandMode::background,
+          .parse = [](const Arguments&) -> CommandJob {
+            return [](CommandContext&) {
+              print_cancelled() = true;
+              return Reply::value(nullptr);
+            };
+          }};
 }
 
 }  // namespace tavolux

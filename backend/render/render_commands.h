@@ -13,4 +13,12 @@ CommandRow preview_collage_row();
 // with the messages of the cells that could not be drawn.
 CommandRow export_collage_row();
 
+// `compose_print_page`: draws the page at the print resolution (after any render under way) and
+// keeps it for the window's print operation, announcing progress as the export does. Answers the
+// messages of the cells that could not be drawn, or null when `cancel_print_page` came first.
+CommandRow compose_print_page_row();
+
+// `cancel_print_page`: stops the page being drawn for printing, or the one asked for next.
+CommandRow cancel_print_page_row();
+
 }  // namespace tavolux

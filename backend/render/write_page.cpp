@@ -1,5 +1,10 @@
 #include "render/write_page.h"
 
+#include <ctime>
+#include <filesystem>
+
+#include "base/path_text.h"
+#include "base/vips_runtime.h"
 #include "render/export_file.h"
 #include "render/jpeg_encoder.h"
 #include "render/pdf_document.h"
@@ -11,14 +16,38 @@ namespace {
 
 constexpr std::size_t write_buffer_size = 8192;
 
+// libvips' own copy of the sRGB profile, which its colour conversions use too.
+Bytes srgb_profile() {
+  ensure_vips_started();
+  VipsBlob* blob = nullptr;
+  if (vips_profile_load("sRGB", &blob, nullptr) != 0 || !blob) {
+    vips_error_clear();
+    return {};
+  }
+  std::size_t size = 0;
+  const auto* data = static_cast<const std::uint8_t*>(vips_blob_get(blob, &size));
+  Bytes profile(data, data + size);
+  vips_area_unref(VIPS_AREA(blob));
+  return profile;
+}
+
 // The PDF is assembled whole before the file is touched.
 std::string write_pdf(const Raster& canvas, const std::string& path, std::uint8_t quality,
-                      double dpi) {
+                      double dpi, std::uint32_t bleed, bool crop_marks) {
   MemorySink jpeg;
   if (std::string error = write_jpeg(canvas, quality, dpi, jpeg); !error.empty()) {
     return "pdf jpeg: " + error;
   }
-  Bytes pdf = pdf_with_jpeg_page(jpeg.bytes(), canvas.width(), canvas.height(), dpi);
+  Bytes pdf;
+  if (bleed > 0 || crop_marks) {
+    Bytes profile = srgb_profile();
+    if (profile.empty()) return "pdf: the sRGB colour profile is not available";
+    PrintShopPdf print_shop{bleed, crop_marks, path_text(std::filesystem::path(path).stem()),
+                            profile, std::time(nullptr)};
+    pdf = pdfx_with_jpeg_page(jpeg.bytes(), canvas.width(), canvas.height(), dpi, print_shop);
+  } else {
+    pdf = pdf_with_jpeg_page(jpeg.bytes(), canvas.width(), canvas.height(), dpi);
+  }
   jpeg.bytes() = Bytes();
   ExportFile file;
   std::string error = file.open(path);
@@ -30,8 +59,8 @@ std::string write_pdf(const Raster& canvas, const std::string& path, std::uint8_
 }  // namespace
 
 std::string write_page(const Raster& canvas, const std::string& path, const std::string& format,
-                       std::uint8_t quality, double dpi) {
-  if (format == "pdf") return write_pdf(canvas, path, quality, dpi);
+                       std::uint8_t quality, double dpi, std::uint32_t bleed, bool crop_marks) {
+  if (format == "pdf") return write_pdf(canvas, path, quality, dpi, bleed, crop_marks);
 
   ExportFile file;
   if (std::string error = file.open(path); !error.empty()) return "create " + path + ": " + error;

@@ -66,6 +66,12 @@ export interface ExportSpec {
   dpi: number;
   /** Drawing order: a later cell covers an earlier one. */
   cells: ExportCell[];
+  /**
+   * For a print shop: whole pixels beyond the trimmed page on every side (within width and
+   * height), and crop marks. Either makes a PDF export a PDF/X-4 file.
+   */
+  bleed?: number;
+  cropMarks?: boolean;
 }
 
 export type ExportFormat = 'png' | 'jpeg' | 'webp' | 'pdf';
@@ -126,6 +132,12 @@ export interface Commands {
     /** One message per cell that could not be drawn, in the order cells finished. */
     result: string[];
   };
+  /**
+   * Draws the page for printing and keeps it for `print_page`; null when `cancel_print_page`
+   * came first, else one message per cell that could not be drawn.
+   */
+  compose_print_page: { args: { spec: ExportSpec }; result: string[] | null };
+  cancel_print_page: { args: NoArgs; result: null };
   read_text: { args: { path: string }; result: string };
   save_text: { args: { path: string; contents: string }; result: null };
   read_autosave: { args: NoArgs; result: string | null };
@@ -141,6 +153,8 @@ export interface Commands {
   close_guard: { args: { enabled: boolean }; result: null };
   close_answer: { args: { close: boolean }; result: null };
   window_destroy: { args: NoArgs; result: null };
+  /** Prints the page drawn last, through the print dialog; null when the dialog was cancelled. */
+  print_page: { args: { title: string }; result: { sheets: number } | null };
   /** The chosen paths (one for a single file or a folder), or null when cancelled. */
   dialog_open: { args: OpenDialogOptions; result: string[] | null };
   dialog_save: { args: SaveDialogOptions; result: string | null };
@@ -200,6 +214,8 @@ export const COMMAND_TABLE = {
     reply: 'json',
     args: { spec: 'ExportSpec', path: 'string', format: 'string', quality: 'u8' },
   },
+  compose_print_page: { mode: 'background', reply: 'json', args: { spec: 'ExportSpec' } },
+  cancel_print_page: { mode: 'inline', reply: 'json', args: {} },
   read_text: { mode: 'background', reply: 'json', args: { path: 'string' } },
   save_text: { mode: 'background', reply: 'json', args: { path: 'string', contents: 'string' } },
   read_autosave: { mode: 'background', reply: 'json', args: {} },
@@ -213,6 +229,7 @@ export const COMMAND_TABLE = {
   close_guard: { mode: 'window', reply: 'json', args: { enabled: 'boolean' } },
   close_answer: { mode: 'window', reply: 'json', args: { close: 'boolean' } },
   window_destroy: { mode: 'window', reply: 'json', args: {} },
+  print_page: { mode: 'window', reply: 'json', args: { title: 'string' } },
   dialog_open: {
     mode: 'window',
     reply: 'json',

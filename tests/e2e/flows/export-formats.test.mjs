@@ -35,7 +35,11 @@ before(async () => {
 
 after(() => app?.close());
 
-/** Presses "Export…", names the file in the save dialog and waits until the export is over. */
+/**
+ * Presses "Export…", names the file in the save dialog and waits until the export is over; returns
+ * the banner's messages but the reminder of photos that print soft, which a photo zoomed in by hand
+ * may bring.
+ */
 async function exportTo(path) {
   await app.script(`
     window.__e2eExportProgress = [];
@@ -53,7 +57,8 @@ async function exportTo(path) {
         .then((idle) => idle && existsSync(path)),
     PATIENCE_MS,
   );
-  return app.script('return [...window.tavoluxEditor.banner.messages]');
+  const messages = await app.script('return [...window.tavoluxEditor.banner.messages]');
+  return messages.filter((text) => !/^\d+ photos? prints? below 150 ppi$/.test(text));
 }
 
 function pngSize(bytes) {

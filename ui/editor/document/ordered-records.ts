@@ -40,9 +40,18 @@ function orderedPhotoWithout(photo: DocPhoto, thumb: string | undefined): PhotoW
   return ordered as unknown as PhotoWithoutThumb;
 }
 
+/** The print-shop fields only when set, so that pages without them are written as before. */
 export function orderedPage(page: PageSettings): PageSettings {
-  const { unit, width, height, dpi, exportQuality } = page;
-  return { unit, width, height, dpi, exportQuality };
+  const { unit, width, height, dpi, exportQuality, bleedMm, cropMarks } = page;
+  return {
+    unit,
+    width,
+    height,
+    dpi,
+    exportQuality,
+    ...(bleedMm === undefined ? {} : { bleedMm }),
+    ...(cropMarks === undefined ? {} : { cropMarks }),
+  };
 }
 
 export function orderedStyle(style: StyleSettings): StyleSettings {

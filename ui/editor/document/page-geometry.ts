@@ -11,6 +11,8 @@ import { convertLength, toPixels } from './units';
 export const MAX_OUTPUT_SIDE = OUTPUT_LIMITS.maxSide;
 export const MAX_OUTPUT_AREA = OUTPUT_LIMITS.maxArea;
 export const MAX_DPI = OUTPUT_LIMITS.maxDpi;
+/** Print shops ask for 3 mm; more than this is never asked for. */
+export const MAX_BLEED_MM = 10;
 
 export interface PixelSize {
   width: number;
@@ -24,9 +26,29 @@ export function pagePixelSize(page: PageSettings = doc.page): PixelSize {
   };
 }
 
-/** Why the page cannot be rendered, or null when it can. Any number may be typed; this catches it. */
+/** Why the typed bleed is refused (never clamped), or null. */
+export function bleedProblem(page: PageSettings = doc.page): string | null {
+  const bleed = page.bleedMm ?? 0;
+  return typeof bleed === 'number' && bleed >= 0 && bleed <= MAX_BLEED_MM
+    ? null
+    : `Bleed must be between 0 and ${MAX_BLEED_MM} mm.`;
+}
+
+/** The bleed in whole output pixels: 0 without one. */
+export function bleedPixels(page: PageSettings = doc.page): number {
+  return page.bleedMm ? toPixels(page.bleedMm, 'mm', page.dpi) : 0;
+}
+
+/**
+ * Why the page cannot be rendered, or null when it can. Any number may be typed; this catches it.
+ * The size limits hold for the page with its bleed.
+ */
 export function validatePage(page: PageSettings = doc.page): string | null {
-  const { width, height } = pagePixelSize(page);
+  const bleedInvalid = bleedProblem(page);
+  if (bleedInvalid) return bleedInvalid;
+  const size = pagePixelSize(page);
+  const width = size.width + 2 * bleedPixels(page);
+  const height = size.height + 2 * bleedPixels(page);
   const numbers = [page.width, page.height, page.dpi];
   // An emptied input leaves no number at all; typeof guards against that as well as NaN.
   if (numbers.some((n) => typeof n !== 'number' || !Number.isFinite(n))) {

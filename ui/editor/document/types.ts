@@ -26,6 +26,9 @@ export interface PageSettings {
   height: number;
   dpi: number;
   exportQuality: number;
+  /** For a print shop, in PDF exports: the page continued beyond its trim, and crop marks. */
+  bleedMm?: number;
+  cropMarks?: boolean;
 }
 
 export interface StyleSettings {
@@ -100,6 +103,8 @@ export interface ProgressInfo {
   current: number;
   total: number;
   detail: string;
+  /** Offered as the strip's Cancel while the operation may still be stopped. */
+  cancel?: () => void;
 }
 
 /** Never saved, never undone. */

@@ -50,6 +50,9 @@ export async function exportPage(
   }
   if (path === null) return null;
   rememberExportDir(path);
+  const format = exportFormatFor(path);
+  // PNG, JPEG and WebP stay the page itself; only a PDF goes to a print shop.
+  const written = format === 'pdf' ? (buildExportSpec(undefined, true) ?? spec) : spec;
   const label = 'Exporting';
   ui.progress = { label, current: 0, total: spec.cells.length, detail: '' };
   const unlisten = listen('export-progress', ({ current, total }) => {
@@ -57,9 +60,9 @@ export async function exportPage(
   });
   try {
     const blank = await invoke('export_collage', {
-      spec,
+      spec: written,
       path,
-      format: exportFormatFor(path),
+      format,
       quality: exportQuality(doc.page.exportQuality),
     });
     onWritten(path);

@@ -19,7 +19,8 @@ beforeEach(() => {
   vi.useFakeTimers();
   localStorage.clear();
   showMessages(['an old message']);
-  useDocument([testPhoto('a'), testPhoto('b')], GRID_2X2, ['a', 'b']);
+  // Photos large enough to print sharp in their cells.
+  useDocument([testPhoto('a', 3000, 2000), testPhoto('b', 3000, 2000)], GRID_2X2, ['a', 'b']);
   platform.saveDialog.mockResolvedValue(CHOSEN);
   platform.invoke.mockResolvedValue([]);
 });
@@ -45,6 +46,13 @@ describe('exportToFile', () => {
     platform.invoke.mockResolvedValue(['decode /a.jpg: gone']);
     await exportToFile();
     expect(banner.messages).toEqual(['Exported, but 1 image couldn’t be read and was left blank.']);
+    expect(banner.savedPath).toBe(CHOSEN);
+  });
+
+  it('repeats how many photos print soft beside the confirmation', async () => {
+    useDocument([testPhoto('a', 3000, 2000), testPhoto('b', 300, 200)], GRID_2X2, ['a', 'b']);
+    await exportToFile();
+    expect(banner.messages).toEqual(['1 photo prints below 150 ppi']);
     expect(banner.savedPath).toBe(CHOSEN);
   });
 

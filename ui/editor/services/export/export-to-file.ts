@@ -2,6 +2,7 @@
 // confirmed by name, since nothing else on screen changes when an export ends.
 import { showInFolder } from '../../../platform';
 import { showMessages, showSaved } from '../../document/banner';
+import { softPhotosText, softPrintCells } from '../../document/print-resolution';
 import { ui } from '../../document/store';
 import { fileName } from '../../document/file-name';
 import { exportPage } from './export-page';
@@ -11,7 +12,8 @@ export async function exportToFile(): Promise<void> {
   if (ui.progress) return;
   let written: string | null = null;
   const message = await exportPage((path) => (written = path));
-  showMessages(message === null ? [] : [message]);
+  const soft = written === null ? null : softPhotosText(softPrintCells().size);
+  showMessages([message, soft].filter((text) => text !== null));
   if (written !== null) showSaved(written);
 }
 

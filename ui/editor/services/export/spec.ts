@@ -2,7 +2,7 @@
 // framed exactly as the stage draws it.
 import { framePhoto, type Rect } from '../../../arrange';
 import type { ExportCell, ExportSpec } from '../../../platform';
-import { pagePixelSize } from '../../document/page-geometry';
+import { bleedPixels, pagePixelSize, type PixelSize } from '../../document/page-geometry';
 import { doc } from '../../document/store';
 import type { BoxCenterpiece, DocPhoto } from '../../document/types';
 import { centreSlot, documentCells, photoInSlot } from '../../document/photo-operations';
@@ -52,24 +52,57 @@ export function photoCell(photo: DocPhoto, cell: Rect, projectFit: string): Expo
   };
 }
 
-/** The whole page in output pixels, or null while nothing is arranged. */
-export function buildExportSpec(renderBox: BoxRenderer = renderBoxImage): ExportSpec | null {
+/** A cell within half a pixel of the page's edge touches it. */
+const EDGE_TOLERANCE = 0.5;
+
+/**
+ * The cell on the page grown by `bleed`: moved in by the bleed and, on every side where it touches
+ * the page's edge, reaching out to the bleed's edge, so its photo continues there.
+ */
+export function cellIntoBleed(rect: Rect, page: PixelSize, bleed: number): Rect {
+  const left = rect.x <= EDGE_TOLERANCE ? 0 : rect.x + bleed;
+  const top = rect.y <= EDGE_TOLERANCE ? 0 : rect.y + bleed;
+  const right =
+    rect.x + rect.w + bleed + (rect.x + rect.w >= page.width - EDGE_TOLERANCE ? bleed : 0);
+  const bottom =
+    rect.y + rect.h + bleed + (rect.y + rect.h >= page.height - EDGE_TOLERANCE ? bleed : 0);
+  return { x: left, y: top, w: right - left, h: bottom - top };
+}
+
+/**
+ * The whole page in output pixels, or null while nothing is arranged. With `printShop`, the page's
+ * bleed and crop marks come along: the page grows by the bleed on every side, cells at its edges
+ * reach into it (framed anew, their focus kept), the centre box only moves.
+ */
+export function buildExportSpec(
+  renderBox: BoxRenderer = renderBoxImage,
+  printShop = false,
+): ExportSpec | null {
   if (doc.layout.plan === null) return null;
-  const { width, height } = pagePixelSize(doc.page);
+  const page = pagePixelSize(doc.page);
+  const bleed = printShop ? bleedPixels(doc.page) : 0;
+  const cropMarks = printShop && doc.page.cropMarks === true;
   const boxSlot = centreSlot();
   const box = doc.centerpiece?.kind === 'box' ? doc.centerpiece : null;
   const cells: ExportCell[] = [];
   documentCells().forEach((rect, slot) => {
     if (!rect) return;
     if (slot === boxSlot && box) {
-      cells.push(boxCell(box, rect, renderBox));
+      cells.push(boxCell(box, { ...rect, x: rect.x + bleed, y: rect.y + bleed }, renderBox));
       return;
     }
     const photo = photoInSlot(slot);
-    const cell = photo && photoCell(photo, rect, doc.style.fit);
+    const cell = photo && photoCell(photo, cellIntoBleed(rect, page, bleed), doc.style.fit);
     if (cell) cells.push(cell);
   });
-  return { width, height, background: doc.style.background, dpi: doc.page.dpi, cells };
+  const spec: ExportSpec = {
+    width: page.width + 2 * bleed,
+    height: page.height + 2 * bleed,
+    background: doc.style.background,
+    dpi: doc.page.dpi,
+    cells,
+  };
+  return bleed > 0 || cropMarks ? { ...spec, bleed, cropMarks } : spec;
 }
 
 /** The spec shrunk by `factor` (never enlarged): only the page size and destinations change. */

@@ -105,6 +105,16 @@ describe('projects with parts missing or damaged', () => {
       (d) => expect(d.page).toEqual({ ...current().page, exportQuality: 92 }),
     ],
     [
+      'a bleed and crop marks reopen as saved',
+      file({ page: { bleedMm: 3, cropMarks: true } }),
+      (d) => expect(d.page).toMatchObject({ bleedMm: 3, cropMarks: true }),
+    ],
+    [
+      'a bleed out of range, or not a number, opens without one',
+      file({ page: { bleedMm: 12, cropMarks: 'yes' } }),
+      (d) => expect(d.page).not.toHaveProperty('bleedMm'),
+    ],
+    [
       'a quality above 100 is capped',
       file({ page: { exportQuality: 150 } }),
       (d) => expect(d.page.exportQuality).toBe(100),

@@ -10,6 +10,7 @@ import type {
   PageSettings,
   StyleSettings,
 } from '../../document/types';
+import { MAX_BLEED_MM } from '../../document/page-geometry';
 import { readCenterpiece } from './read-centrepiece';
 import { readLayout } from './read-layout';
 import { readPhotos } from './read-photos';
@@ -43,7 +44,18 @@ function readPage(stored: unknown, current: PageSettings): PageSettings {
     height: finiteOr(page.height, current.height),
     dpi: finiteOr(page.dpi, current.dpi),
     exportQuality: Math.round(quality),
+    ...readPrintShop(page),
   };
+}
+
+/** Optional: a file without them, or with a value out of range, has no bleed and no marks. */
+function readPrintShop(page: StoredRecord): Pick<PageSettings, 'bleedMm' | 'cropMarks'> {
+  const bleedMm = page.bleedMm;
+  const validBleed =
+    typeof bleedMm === 'number' && bleedMm >= 0 && bleedMm <= MAX_BLEED_MM ? { bleedMm } : {};
+  return typeof page.cropMarks === 'boolean'
+    ? { ...validBleed, cropMarks: page.cropMarks }
+    : validBleed;
 }
 
 function readStyle(stored: unknown, current: StyleSettings): StyleSettings {

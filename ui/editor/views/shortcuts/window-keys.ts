@@ -4,9 +4,18 @@ import { showMessages } from '../../document/banner';
 import { closeHelp, helpDialog, openHelp } from '../help/help';
 import { redo, undo } from '../../services/history';
 import { openAnotherProject, saveProject } from '../../services/project';
+import { printToPrinter } from '../../services/export/print-to-printer';
 
 export type WindowKeyAction =
-  'close-preview' | 'open-help' | 'close-help' | 'undo' | 'redo' | 'save' | 'save-as' | 'open';
+  | 'close-preview'
+  | 'open-help'
+  | 'close-help'
+  | 'undo'
+  | 'redo'
+  | 'save'
+  | 'save-as'
+  | 'open'
+  | 'print';
 
 export interface KeyPress {
   key: string;
@@ -36,6 +45,7 @@ export function windowKeyAction(press: KeyPress, state: WindowState): WindowKeyA
   }
   if (key === 's') return press.shiftKey ? 'save-as' : 'save';
   if (key === 'o') return 'open';
+  if (key === 'p') return 'print';
   return null;
 }
 
@@ -72,6 +82,7 @@ const ACTIONS: Record<WindowKeyAction, () => void> = {
   save: () => void saveProject(false).then(showResult),
   'save-as': () => void saveProject(true).then(showResult),
   open: () => void openAnotherProject().then(showResult),
+  print: () => void printToPrinter(),
 };
 
 function onKeyDown(event: KeyboardEvent): void {

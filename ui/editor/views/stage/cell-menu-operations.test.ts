@@ -16,8 +16,9 @@ const plan: LayoutPlan = {
 };
 
 beforeEach(() => {
+  // Photos large enough to print sharp, so no resolution note heads the menu.
   useDocument(
-    [testPhoto('c'), testPhoto('a', 300, 200, { fit: 'contain' })],
+    [testPhoto('c', 3000, 2000), testPhoto('a', 3000, 2000, { fit: 'contain' })],
     plan,
     ['a', 'c', null],
     {
@@ -32,10 +33,19 @@ const labels = (items: CellMenuItem[]) =>
       ? item.label
       : item.kind === 'fit'
         ? `fit:${item.buttons.find((b) => b.active)?.label}`
-        : '—',
+        : item.kind === 'note'
+          ? item.text
+          : '—',
   );
 
 describe('cell menu', () => {
+  it('opens with the print resolution of a photo that prints soft', () => {
+    // Its 300 pixels across, whole in its cell, spread over 360 page pixels at 96 DPI.
+    doc.photos[1] = testPhoto('a', 300, 200, { fit: 'contain' });
+    expect(labels(cellMenuItems(0))[0]).toBe('Prints at 80 ppi: may look soft');
+    expect(labels(cellMenuItems(1))[0]).toBe('fit:Auto');
+  });
+
   it('offers the photo operations in a band cell', () => {
     expect(labels(cellMenuItems(0))).toEqual([
       'fit:Whole',

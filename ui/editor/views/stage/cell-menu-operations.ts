@@ -13,6 +13,7 @@ import {
 } from '../../document/photo-operations';
 import { isSlotLocked, toggleLock } from '../../document/locks';
 import { rotatePhoto } from '../../document/rotate-operations';
+import { softCellText, softPrintCells } from '../../document/print-resolution';
 
 export interface FitButton {
   label: string;
@@ -26,6 +27,7 @@ export interface FitButton {
 export type CellMenuItem =
   | { kind: 'fit'; buttons: FitButton[] }
   | { kind: 'separator' }
+  | { kind: 'note'; text: string }
   | { kind: 'action'; label: string; danger: boolean; run: () => void };
 
 function action(label: string, run: () => void, danger = false): CellMenuItem {
@@ -70,5 +72,6 @@ export function cellMenuItems(slot: number): CellMenuItem[] {
     SEPARATOR,
     action('Remove photo', () => removePhoto(id), true),
   );
-  return items;
+  const ppi = softPrintCells().get(slot);
+  return ppi === undefined ? items : [{ kind: 'note', text: softCellText(ppi) }, ...items];
 }

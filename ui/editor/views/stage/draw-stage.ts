@@ -1,6 +1,7 @@
 // Paints the page as the export will show it: background, cells, photos framed in their cells,
-// the centre box, face boxes on request, lock badges and the selection. Everything is in page
-// pixels; the caller sets the canvas transform.
+// the centre box, face boxes on request, lock badges, badges on photos that print soft, the trim
+// line when the page has a bleed, and the selection. Everything is in page pixels; the caller sets
+// the canvas transform.
 import { framePhoto, padFace, planRects, type Cell, type Rect } from '../../../arrange';
 import type { PixelSize } from '../../document/page-geometry';
 import type {
@@ -24,6 +25,7 @@ const SELECTION_COLOUR = '#ffd166';
 /** Mid grey: seen on a light page and on a dark one. */
 const BOX_OUTLINE_COLOUR = 'rgba(128, 128, 128, 0.9)';
 const LOCK_BADGE = '🔒';
+const SOFT_BADGE_COLOUR = 'rgba(255, 209, 102, 0.95)';
 
 /** Everything one drawing reads, as plain values. */
 export interface StageScene {
@@ -47,6 +49,10 @@ export interface StageScene {
   image: (id: string, width: number, height: number) => ScaledImage | undefined;
   /** Drawn over the photos, under the lock badges and the selection: the gesture's highlights. */
   overlay?: (context: CanvasRenderingContext2D, cells: Cell[]) => void;
+  /** The slots whose photos print below the resolution photo labs ask for. */
+  softSlots?: ReadonlySet<number>;
+  /** The page has a bleed: the trim, the page's edge, shows as a dashed line. */
+  trimLine?: boolean;
 }
 
 /** Draws the scene; returns the cell rectangles, or null when nothing is arranged. */
@@ -67,7 +73,7 @@ export function drawStage(context: CanvasRenderingContext2D, scene: StageScene):
     if (rect === null) return;
     if (slot === centreSlot && box !== null) {
       drawBox(context, box, rect);
-      if (blendsIntoPage(box, scene.background)) drawBoxOutline(context, scene, rect);
+      if (blendsIntoPage(box, scene.background)) drawDashedOutline(context, scene, rect);
       return;
     }
     const id = layout.assignment[slot];
@@ -79,8 +85,39 @@ export function drawStage(context: CanvasRenderingContext2D, scene: StageScene):
   });
 
   scene.overlay?.(context, cells);
+  drawSoftBadges(context, scene, cells);
+  if (scene.trimLine) {
+    drawDashedOutline(context, scene, { x: 0, y: 0, w: scene.page.width, h: scene.page.height });
+  }
   drawLocksAndSelection(context, scene, cells);
   return cells;
+}
+
+/** A round "!" in the lower left corner of each cell whose photo prints soft. */
+function drawSoftBadges(
+  context: CanvasRenderingContext2D,
+  scene: StageScene,
+  cells: readonly Cell[],
+): void {
+  if (!scene.softSlots || scene.softSlots.size === 0) return;
+  context.save();
+  context.textAlign = 'center';
+  context.textBaseline = 'middle';
+  for (const slot of scene.softSlots) {
+    const rect = cells[slot];
+    if (!rect) continue;
+    const radius = Math.max(7 / scene.pixelScale, 0.06 * Math.min(rect.w, rect.h));
+    const x = rect.x + radius * 1.4;
+    const y = rect.y + rect.h - radius * 1.4;
+    context.fillStyle = SOFT_BADGE_COLOUR;
+    context.beginPath();
+    context.arc(x, y, radius, 0, 2 * Math.PI);
+    context.fill();
+    context.fillStyle = '#000';
+    context.font = `bold ${1.4 * radius}px sans-serif`;
+    context.fillText('!', x, y);
+  }
+  context.restore();
 }
 
 /** A box without a border, filled like the page or not at all: on the stage, an empty hole. */
@@ -89,8 +126,11 @@ export function blendsIntoPage(box: BoxCenterpiece, background: string): boolean
   return box.bg === 'transparent' || box.bg.toLowerCase() === background.toLowerCase();
 }
 
-/** A thin dashed line round the box, on the stage only, so the user sees where it is. */
-function drawBoxOutline(context: CanvasRenderingContext2D, scene: StageScene, rect: Rect): void {
+/**
+ * A thin dashed line round `rect`, on the stage only: round a box that blends into the page, so the
+ * user sees where it is, and along the trim.
+ */
+function drawDashedOutline(context: CanvasRenderingContext2D, scene: StageScene, rect: Rect): void {
   const line = 0.003 * Math.max(scene.page.width, scene.page.height);
   context.save();
   context.setLineDash([2 * line, 2 * line]);

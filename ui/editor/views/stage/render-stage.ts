@@ -8,6 +8,7 @@ import {
   spacingAndMarginPx,
   validatePage,
 } from '../../document/page-geometry';
+import { softPrintCells } from '../../document/print-resolution';
 import { doc, ui } from '../../document/store';
 import { drawStage, type StageScene } from './draw-stage';
 import type { ImageCache } from './image-cache';
@@ -77,6 +78,8 @@ export function renderStage(
       pixelScale: geometry.drawScale,
       image: (id, width, height) => images.scaled(id, width, height),
       overlay,
+      softSlots: new Set(softPrintCells().keys()),
+      trimLine: (raw.page.bleedMm ?? 0) > 0,
     }) ?? [];
   if (ui.selectedSlot !== null && !cells[ui.selectedSlot]) ui.selectedSlot = null;
   return { cells, scale: geometry.scale };
