@@ -215,7 +215,7 @@ export const COMMAND_TABLE = {
     args: { spec: 'ExportSpec', path: 'string', format: 'string', quality: 'u8' },
   },
   compose_print_page: { mode: 'background', reply: 'json', args: { spec: 'ExportSpec' } },
-  cancel_print_page: { mode: 'inline', reply: 'json', args: {} },
+  cancel_print_page: { mode: 'background', reply: 'json', args: {} },
   read_text: { mode: 'background', reply: 'json', args: { path: 'string' } },
   save_text: { mode: 'background', reply: 'json', args: { path: 'string', contents: 'string' } },
   read_autosave: { mode: 'background', reply: 'json', args: {} },
