@@ -134,7 +134,7 @@ bool write_copy_file(const std::filesystem::path& file, const std::string& photo
 
 CopyFileRead read_copy_file(const std::filesystem::path& file, const std::string& photo_path,
                             const FileStamp& stamp, const CopyIsEnough& enough) {
-  constexpr CopyFileRead unusable{std::nullopt, true};
+  const CopyFileRead unusable{std::nullopt, true};
   CopyDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return {};
   struct stat status {};

@@ -10,11 +10,12 @@
 #endif
 
 #include "base/raster.h"
+#include "render/lanczos_filter.h"
 
 namespace tavolux {
 namespace {
 
-constexpr int weight_bits = 14;
+using lanczos::weight_bits;
 constexpr double lobes = 3.0;
 // Output rows produced per pass: small enough for the work buffers to stay in cache.
 constexpr std::uint32_t band_rows = 64;
@@ -87,95 +88,19 @@ FilterBank make_bank(const ResampleAxis& axis, std::uint32_t source_size) {
   return bank;
 }
 
-// Bytes filtered together: their sums stay in registers across all taps instead of going through
-// memory once per tap.
-constexpr std::size_t chunk = 32;
-
-// Filters the `chunk` bytes at offset `at` of the tap rows into `out`.
-void filter_chunk(const std::uint8_t* rows, std::size_t stride, const std::int16_t* weights,
-                  std::uint32_t taps, std::size_t at, std::uint8_t* out) {
-  std::int32_t sum[chunk];
-  for (std::size_t i = 0; i < chunk; ++i) sum[i] = 1 << (weight_bits - 1);
-  for (std::uint32_t k = 0; k < taps; ++k) {
-    const std::uint8_t* row = rows + k * stride + at;
-    std::int32_t weight = weights[k];
-    for (std::size_t i = 0; i < chunk; ++i) sum[i] += weight * row[i];
-  }
-  for (std::size_t i = 0; i < chunk; ++i) {
-    out[at + i] = static_cast<std::uint8_t>(std::clamp(sum[i] >> weight_bits, 0, 255));
-  }
-}
-
-#if defined(__x86_64__)
-// The same sums with AVX2, two taps per multiply-add: bytes of rows k and k + 1 are interleaved
-// into 16-bit pairs and multiplied by the pair of weights at once. Same integers, same result.
-__attribute__((target("avx2"))) void filter_chunk_avx2(const std::uint8_t* rows, std::size_t stride,
-                                                       const std::int16_t* weights,
-                                                       std::uint32_t taps, std::size_t at,
-                                                       std::uint8_t* out) {
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i sums[4];
-  for (__m256i& sum : sums) sum = _mm256_set1_epi32(1 << (weight_bits - 1));
-  for (std::uint32_t k = 0; k < taps; k += 2) {
-    bool pair = k + 1 < taps;
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + k * stride + at));
-    __m256i b =
-        pair ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + (k + 1) * stride + at))
-             : zero;
-    std::uint32_t high = pair ? static_cast<std::uint16_t>(weights[k + 1]) : 0;
-    __m256i both =
-        _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(weights[k]) | (high << 16)));
-    __m256i low_bytes = _mm256_unpacklo_epi8(a, b);
-    __m256i high_bytes = _mm256_unpackhi_epi8(a, b);
-    sums[0] =
-        _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(low_bytes, zero), both));
-    sums[1] =
-        _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(low_bytes, zero), both));
-    sums[2] =
-        _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(high_bytes, zero), both));
-    sums[3] =
-        _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(high_bytes, zero), both));
-  }
-  // Each lane holds bytes 0-3, 4-7, 8-11, 12-15 of its half in sums 0-3; packing in that order
-  // puts them back in sequence, clamped to 0..255.
-  for (__m256i& sum : sums) sum = _mm256_srai_epi32(sum, weight_bits);
-  __m256i first_half = _mm256_packs_epi32(sums[0], sums[1]);
-  __m256i second_half = _mm256_packs_epi32(sums[2], sums[3]);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
-                      _mm256_packus_epi16(first_half, second_half));
-}
-#endif
-
-using ChunkFilter = void (*)(const std::uint8_t*, std::size_t, const std::int16_t*, std::uint32_t,
-                             std::size_t, std::uint8_t*);
-
-ChunkFilter best_chunk_filter() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return filter_chunk_avx2;
-#endif
-  return filter_chunk;
-}
-
 // out row o = Σ weights(o) × input rows from start(o), for outputs [first, first + count) of
 // `bank`, over `row_bytes` bytes of each row. Used for both directions: the horizontal pass runs
 // on transposed rows.
 void filter_rows(const std::uint8_t* input, std::size_t input_stride, std::size_t row_bytes,
                  const FilterBank& bank, std::uint32_t first, std::uint32_t count,
                  std::uint8_t* output, std::size_t output_stride) {
-  static const ChunkFilter filter = best_chunk_filter();
+  static const lanczos::ChunkFilter filter = lanczos::best_chunk_filter();
   for (std::uint32_t o = 0; o < count; ++o) {
     const std::int16_t* weights = &bank.weights[(first + o) * bank.width];
     const std::uint8_t* rows = input + bank.start[first + o] * input_stride;
     std::uint32_t taps = bank.taps[first + o];
-    std::uint8_t* out = output + o * output_stride;
-    std::size_t whole = row_bytes / chunk * chunk;
-    for (std::size_t at = 0; at < whole; at += chunk)
-      filter(rows, input_stride, weights, taps, at, out);
-    for (std::size_t at = whole; at < row_bytes; ++at) {
-      std::int32_t sum = 1 << (weight_bits - 1);
-      for (std::uint32_t k = 0; k < taps; ++k) sum += weights[k] * rows[k * input_stride + at];
-      out[at] = static_cast<std::uint8_t>(std::clamp(sum >> weight_bits, 0, 255));
-    }
+    lanczos::filter_row(filter, rows, input_stride, row_bytes, weights, taps,
+                        output + o * output_stride);
   }
 }
 
@@ -278,4 +203,83 @@ void resample_lanczos3(const RgbView& source, const ResampleAxis& x, const Resam
   }
 }
 
+namespace lanczos {
+
+// Bytes filtered together: their sums stay in registers across all taps instead of going through
+// memory once per tap.
+void filter_chunk(const std::uint8_t* rows, std::size_t stride, const std::int16_t* weights,
+                  std::uint32_t taps, std::size_t at, std::uint8_t* out) {
+  std::int32_t sum[chunk_bytes];
+  for (std::size_t i = 0; i < chunk_bytes; ++i) sum[i] = 1 << (weight_bits - 1);
+  for (std::uint32_t k = 0; k < taps; ++k) {
+    const std::uint8_t* row = rows + k * stride + at;
+    std::int32_t weight = weights[k];
+    for (std::size_t i = 0; i < chunk_bytes; ++i) sum[i] += weight * row[i];
+  }
+  for (std::size_t i = 0; i < chunk_bytes; ++i) {
+    out[at + i] = static_cast<std::uint8_t>(std::clamp(sum[i] >> weight_bits, 0, 255));
+  }
+}
+
+#if defined(__x86_64__)
+// The same sums with AVX2, two taps per multiply-add: bytes of rows k and k + 1 are interleaved
+// into 16-bit pairs and multiplied by the pair of weights at once. Same integers, same result.
+__attribute__((target("avx2"))) void filter_chunk_avx2(const std::uint8_t* rows, std::size_t stride,
+                                                       const std::int16_t* weights,
+                                                       std::uint32_t taps, std::size_t at,
+                                                       std::uint8_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i sums[4];
+  for (__m256i& sum : sums) sum = _mm256_set1_epi32(1 << (weight_bits - 1));
+  for (std::uint32_t k = 0; k < taps; k += 2) {
+    bool pair = k + 1 < taps;
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + k * stride + at));
+    __m256i b =
+        pair ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + (k + 1) * stride + at))
+             : zero;
+    std::uint32_t high = pair ? static_cast<std::uint16_t>(weights[k + 1]) : 0;
+    __m256i both =
+        _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(weights[k]) | (high << 16)));
+    __m256i low_bytes = _mm256_unpacklo_epi8(a, b);
+    __m256i high_bytes = _mm256_unpackhi_epi8(a, b);
+    sums[0] =
+        _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(low_bytes, zero), both));
+    sums[1] =
+        _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(low_bytes, zero), both));
+    sums[2] =
+        _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(high_bytes, zero), both));
+    sums[3] =
+        _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(high_bytes, zero), both));
+  }
+  // Each lane holds bytes 0-3, 4-7, 8-11, 12-15 of its half in sums 0-3; packing in that order
+  // puts them back in sequence, clamped to 0..255.
+  for (__m256i& sum : sums) sum = _mm256_srai_epi32(sum, weight_bits);
+  __m256i first_half = _mm256_packs_epi32(sums[0], sums[1]);
+  __m256i second_half = _mm256_packs_epi32(sums[2], sums[3]);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
+                      _mm256_packus_epi16(first_half, second_half));
+}
+#endif
+
+ChunkFilter best_chunk_filter() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return filter_chunk_avx2;
+#endif
+  return filter_chunk;
+}
+
+void filter_row(ChunkFilter filter, const std::uint8_t* rows, std::size_t stride,
+                std::size_t row_bytes, const std::int16_t* weights, std::uint32_t taps,
+                std::uint8_t* out) {
+  std::size_t whole = row_bytes / chunk_bytes * chunk_bytes;
+  for (std::size_t at = 0; at < whole; at += chunk_bytes)
+    filter(rows, stride, weights, taps, at, out);
+  for (std::size_t at = whole; at < row_bytes; ++at) {
+    std::int32_t sum = 1 << (weight_bits - 1);
+    for (std::uint32_t k = 0; k < taps; ++k) sum += weights[k] * rows[k * stride + at];
+    out[at] = static_cast<std::uint8_t>(std::clamp(sum >> weight_bits, 0, 255));
+  }
+}
+
+}  // namespace lanczos
 }  // namespace tavolux
