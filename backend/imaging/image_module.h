@@ -30,7 +30,8 @@ namespace tavolux {
 
 inline constexpr const char* image_module_version_symbol = "tavolux_image_module_version";
 inline constexpr const char* image_module_commands_symbol = "tavolux_image_module_commands";
-inline constexpr const char* image_module_print_page_symbol = "tavolux_image_module_take_print_page";
+inline constexpr const char* image_module_print_page_symbol =
+    "tavolux_image_module_take_print_page";
 using ImageModuleCommands = decltype(&tavolux_image_module_commands);
 using ImageModulePrintPage = decltype(&tavolux_image_module_take_print_page);
 

@@ -211,9 +211,8 @@ class PrintJob {
 
 }  // namespace
 
-void print_composed_page(GtkWindow* parent, const std::string& title,
-                         std::optional<PrintPage> page, std::function<void()> closed,
-                         ReplySink reply) {
+void print_composed_page(GtkWindow* parent, const std::string& title, std::optional<PrintPage> page,
+                         std::function<void()> closed, ReplySink reply) {
   if (!page) {
     reply(Reply::error("nothing to print: the page was not drawn for printing"));
     closed();

@@ -16,8 +16,7 @@ namespace tavolux::gtk {
 // dialog's choices are remembered once applied. Answers {"sheets": n} once the sheets went to
 // the print system, null when the dialog was cancelled, or the print system's error; `closed`
 // runs when the dialog has gone.
-void print_composed_page(GtkWindow* parent, const std::string& title,
-                         std::optional<PrintPage> page, std::function<void()> closed,
-                         ReplySink reply);
+void print_composed_page(GtkWindow* parent, const std::string& title, std::optional<PrintPage> page,
+                         std::function<void()> closed, ReplySink reply);
 
 }  // namespace tavolux::gtk
