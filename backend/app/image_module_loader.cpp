@@ -51,9 +51,10 @@ const CommandRow& ImageModuleLoader::command(const std::string& name) {
     }
     auto commands =
         reinterpret_cast<ImageModuleCommands>(dlsym(library, image_module_commands_symbol));
+    if (!commands) refuse(library, load_failure(path_));
     auto print_page =
         reinterpret_cast<ImageModulePrintPage>(dlsym(library, image_module_print_page_symbol));
-    if (!commands || !print_page) refuse(library, load_failure(path_));
+    if (!print_page) refuse(library, load_failure(path_));
     // Then made global: libvips' plug-ins (HEIF, PDF…), which it opens later, must find the
     // module's error buffer functions before libvips' own, as libvips does.
     dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);

@@ -162,7 +162,7 @@ class LoadedImageModule : public ::testing::Test {
 // The program's table states the image commands as the module itself does.
 TEST_F(LoadedImageModule, StandInsDeclareWhatTheModulesRowsDeclare) {
   std::vector<CommandRow> stand_ins = image_command_stand_ins(module);
-  ASSERT_EQ(stand_ins.size(), 3u);
+  ASSERT_EQ(stand_ins.size(), 5u);  // import, preview, export, and drawing and cancelling a print
   for (const CommandRow& stand_in : stand_ins) {
     SCOPED_TRACE(stand_in.name);
     const CommandRow& own = module.command(stand_in.name);
