@@ -10,6 +10,7 @@
 #include "base/byte_sink.h"
 #include "process_usage.h"
 #include "render/png_encoder.h"
+#include "render/print_composition.h"
 #include "render/write_page.h"
 
 namespace tavolux::bench {
@@ -42,16 +43,7 @@ const Raster& drawn_page(const std::variant<Composition, std::string>& composed)
 
 ExportSpec preview_spec(const ExportSpec& page, std::uint32_t side) {
   double factor = std::min(1.0, double(side) / std::max(page.width, page.height));
-  ExportSpec spec = page;
-  spec.width = std::max<std::uint32_t>(1, std::lround(page.width * factor));
-  spec.height = std::max<std::uint32_t>(1, std::lround(page.height * factor));
-  for (ExportCell& cell : spec.cells) {
-    cell.dx *= factor;
-    cell.dy *= factor;
-    cell.dw *= factor;
-    cell.dh *= factor;
-  }
-  return spec;
+  return spec_at_resolution(page, page.dpi * factor);
 }
 
 PreviewTiming preview_png(const ExportSpec& spec, WorkingCopies* copies) {
