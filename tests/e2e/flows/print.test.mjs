@@ -193,11 +193,17 @@ test('Cancel while the page is drawn sends no job and writes no file', async () 
   assert.equal(existsSync(printed), false);
 });
 
+// Magenta is in none of the photos, whichever of them the shuffle puts at the left edge; the
+// purple-to-black photo's middle would pass for the dark page.
+const SHOP_BACKGROUND = [0xff, 0x00, 0xff];
+const SHOP_BACKGROUND_CSS = '#ff00ff';
+
 test('a PDF for a print shop: PDF/X-4 whose edge photos continue into the bleed', async () => {
   await app.script(`
     const { doc } = window.tavoluxEditor;
     Object.assign(doc.page, { unit: 'mm', width: 210, height: 297, dpi: 150, bleedMm: 3, cropMarks: true });
-    doc.style.marginMm = 0;`);
+    doc.style.marginMm = 0;
+    doc.style.background = '${SHOP_BACKGROUND_CSS}';`);
   await painted(app);
   const path = join(scratch, 'shop.pdf');
   await app.script('window.tavoluxEditor.banner.messages = []');
@@ -239,7 +245,7 @@ test('a PDF for a print shop: PDF/X-4 whose edge photos continue into the bleed'
     h: 4,
   });
   assert.ok(colourDistance(inBleed, inside) < 40, `bleed ${inBleed} vs page ${inside}`);
-  assert.ok(colourDistance(inBleed, [0x20, 0x20, 0x20]) > 60, `bleed ${inBleed} is the background`);
+  assert.ok(colourDistance(inBleed, SHOP_BACKGROUND) > 60, `bleed ${inBleed} is the background`);
   // Beyond the bleed, the paper is white but for the crop marks.
   const paper = meanColour(sheet, { x: toPng(2), y: height / 2, w: 2, h: 2 });
   assert.ok(
