@@ -181,11 +181,17 @@ bool convincing(FaceNetwork& network, const Raster& rgb, const MergedFace& merge
 
 FaceDetector::FaceDetector(FaceNetwork network) : network_(std::move(network)) {}
 
-std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb) {
+std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb, const Raster* fitted_to_network) {
   if (rgb.empty()) return {};
   const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
+  const PixelSize large_size = fit_into_box({width, height}, large_face_box);
+  const bool fitted_given = fitted_to_network &&
+                            static_cast<int>(fitted_to_network->width()) == large_size.width &&
+                            static_cast<int>(fitted_to_network->height()) == large_size.height;
+  Raster reduced;
+  if (!fitted_given) reduced = resized(rgb, large_size);
   std::vector<Candidate> candidates;
-  add_large_faces(network_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
+  add_large_faces(network_, fitted_given ? *fitted_to_network : reduced, rgb,
                   smallest_large_pass_face, candidates);
   add_small_faces(network_, rgb, largest_small_pass_face, candidates);
   std::vector<DetectedFace> faces;
