@@ -50,19 +50,20 @@ AreaResampler::AreaResampler(PixelSize input, PixelSize output, int bands)
       output_pixels_(reduced_row_.size() * static_cast<std::size_t>(output.height)) {}
 
 float* AreaResampler::open_row(int output_row) {
-  return open_sums_.data() + reduced_row_.size() * static_cast<std::size_t>(output_row % open_rows_);
+  return open_sums_.data() +
+         reduced_row_.size() * static_cast<std::size_t>(output_row % open_rows_);
 }
 
 // Rounds a complete output row half away from zero (the sums are never negative; exact in double
 // for any float) and clears its sums for the row that takes its place.
 void AreaResampler::finish_row(int output_row) {
   float* sums = open_row(output_row);
-  std::transform(sums, sums + reduced_row_.size(),
-                 output_pixels_.data() + reduced_row_.size() * static_cast<std::size_t>(output_row),
-                 [](float v) {
-                   return static_cast<std::uint8_t>(
-                       std::clamp(static_cast<double>(v) + 0.5, 0.0, 255.0));
-                 });
+  std::transform(
+      sums, sums + reduced_row_.size(),
+      output_pixels_.data() + reduced_row_.size() * static_cast<std::size_t>(output_row),
+      [](float v) {
+        return static_cast<std::uint8_t>(std::clamp(static_cast<double>(v) + 0.5, 0.0, 255.0));
+      });
   std::fill_n(sums, reduced_row_.size(), 0.0f);
 }
 
@@ -122,6 +123,13 @@ Raster resampled_rgb(const AreaResampler& resampler) {
   Raster rgb(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
   resampler.write(rgb.data());
   return rgb;
+}
+
+Raster area_resized(const Raster& picture, PixelSize size) {
+  AreaResampler resampler({static_cast<int>(picture.width()), static_cast<int>(picture.height())},
+                          size, 3);
+  for (std::uint32_t y = 0; y < picture.height(); ++y) resampler.add_row(picture.row(y));
+  return resampled_rgb(resampler);
 }
 
 }  // namespace tavolux

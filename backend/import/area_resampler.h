@@ -58,4 +58,7 @@ class AreaResampler {
 // The output of a three-band resampler as an RGB picture.
 Raster resampled_rgb(const AreaResampler& resampler);
 
+// An RGB picture area-averaged to `size`.
+Raster area_resized(const Raster& picture, PixelSize size);
+
 }  // namespace tavolux

@@ -1,8 +1,8 @@
 #include "step_profile.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <stdexcept>
@@ -58,14 +58,6 @@ std::string thumbnail_url(const vips::VImage& thumbnail) {
   return url;
 }
 
-// The detection image fitted into the network's own 256 × 256, as the large-face pass sees it.
-Raster large_pass_input(const Raster& detection) {
-  PixelSize size{static_cast<int>(detection.width()), static_cast<int>(detection.height())};
-  AreaResampler resampler(size, fit_into_box(size, {256, 256}), 3);
-  for (std::uint32_t y = 0; y < detection.height(); ++y) resampler.add_row(detection.row(y));
-  return resampled_rgb(resampler);
-}
-
 }  // namespace
 
 void print_step_profile(const PhotoSet& photos) {
@@ -89,7 +81,10 @@ void print_step_profile(const PhotoSet& photos) {
       std::variant<PhotoImages, std::string> made_images;
       images.measure([&] { made_images = make_photo_images(path, true, true); });
       const auto& small = std::get<PhotoImages>(made_images);
-      Raster large_input = large_pass_input(small.detection);
+      Raster large_input =
+          area_resized(small.detection, fit_into_box({static_cast<int>(small.detection.width()),
+                                                      static_cast<int>(small.detection.height())},
+                                                     {256, 256}));
       large_pass.measure([&] { network.find(large_input); });
       small_pass.measure([&] { network.find(small.detection); });
       detect.measure([&] { detector.detect(small.detection); });
