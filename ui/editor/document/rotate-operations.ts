@@ -54,7 +54,10 @@ export const turnThumbnail: ThumbnailTurner = async (thumb) => {
   return canvas.toDataURL('image/jpeg', 0.9);
 };
 
-/** Fits the part of the "Match photos" plan around a turned photo to its new shape. */
+/**
+ * Fits the part of the "Match photos" plan around a turned photo to its new shape; every photo
+ * keeps its cell's place. Only a photo without a cell leaves it to a new arrangement.
+ */
 function refitTurnedPhoto(id: string): void {
   const { plan, assignment, lockedIds } = toRaw(doc.layout);
   const refitted =
@@ -85,7 +88,7 @@ export async function rotatePhoto(
     turnPhotoFrame(current);
     current.thumb = turned;
     // A turned centre changes the bands around it; with cells shaped like their photos, the part
-    // of the plan around a turned photo is fitted again, or, where locks leave none, re-arranged.
+    // of the plan around a turned photo is fitted again.
     const isCentre = doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id;
     if (isCentre) requestArrangement();
     else if (doc.layout.cellShapes === 'photo') refitTurnedPhoto(id);
