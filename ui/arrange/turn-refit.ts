@@ -2,10 +2,13 @@ import {
   fitLeaf,
   fitSplit,
   fitToRegion,
+  leavesOf,
   splitsBottomUp,
   toLayoutNode,
   updateFrom,
+  type FitLeaf,
   type FitNode,
+  type StretchBounds,
 } from './fitted-tree';
 import { stretchBounds } from './photo-candidate';
 import { shapeError } from './photo-tree';
@@ -21,6 +24,9 @@ import type { ArrangePhoto, Assignment, LayoutNode, LayoutPlan, Rect } from './t
 
 /** A part whose shape is this close to its rectangle (|ln| of the width ratio) takes the turn. */
 const CLOSE_ENOUGH = 0.02;
+
+/** No cell should stray further than this factor from its photo's shape. */
+const MOST_OFF = 1.15;
 
 /** Rounds of turning splits over a part that cannot take the turn as it is cut. */
 const TURN_PASSES = 4;
@@ -44,9 +50,10 @@ export interface PlanGeometryInput {
  * now (`photos` after the turn): the lowest part without a locked photo (other than the turned
  * one) whose shape comes within `CLOSE_ENOUGH` of its rectangle, its splits' directions kept or
  * the turned photo's own split turned; where none does, the lowest part that comes close with
- * other splits turned as well, or else the closest of them all. Every photo keeps its slot and
- * every cell outside the part its rectangle, so a turn never needs a new arrangement. Null only
- * when the photo is not placed.
+ * other splits turned as well; where no such part keeps its cells within 1.15 × of their photos,
+ * the lowest part that comes close though it moves locked cells, or else the closest of them
+ * all. Every photo keeps its slot and every cell outside the part its rectangle, so a turn never
+ * needs a new arrangement. Null only when the photo is not placed.
  */
 export function refitForTurn(
   plan: LayoutPlan,
@@ -73,17 +80,19 @@ export function refitForTurn(
   for (const panel of plan.panels) {
     const path = pathTo(panel.tree, turnedSlot);
     if (path === null) continue;
-    // From the turned photo's own split upwards, while no locked photo is inside.
-    const parts: { node: LayoutNode; rect: Rect }[] = [];
+    // From the turned photo's own split upwards.
+    const parts: { node: LayoutNode; rect: Rect; holdsLock: boolean }[] = [];
     for (let depth = path.length - 2; depth >= 0; depth--) {
       const node = path[depth];
       const slots = slotsOf(node);
-      if (slots.some((slot) => locked.has(assignment[slot] ?? ''))) break;
       const rect = boundingBox(slots.map((slot) => cells[slot]));
       if (rect === null || slots.some((slot) => photoIn(slot) === undefined)) break;
-      parts.push({ node, rect });
+      parts.push({
+        node,
+        rect,
+        holdsLock: slots.some((slot) => locked.has(assignment[slot] ?? '')),
+      });
     }
-    // Locks on every side leave nothing to refit: the photo is framed in its cell as it is.
     if (parts.length === 0) return plan;
     const parent = path[path.length - 2];
     const closest: { best: RefitPart | null } = { best: null };
@@ -95,20 +104,31 @@ export function refitForTurn(
     };
     const fitted = (node: LayoutNode, turnParent: boolean): FitNode =>
       fitTreeOf(node, aspectOf, geometry.spacing, turnParent ? parent : null);
-    const keptCuts = parts.some(({ node, rect }) =>
-      [false, true].some((turnParent) => consider(node, rect, fitted(node, turnParent))),
-    );
-    if (!keptCuts) {
-      parts.some(({ node, rect }) => {
+    const withCuts = (list: typeof parts): boolean =>
+      list.some(({ node, rect }) =>
+        [false, true].some((turnParent) => consider(node, rect, fitted(node, turnParent))),
+      );
+    const withTurns = (list: typeof parts): boolean =>
+      list.some(({ node, rect }) => {
         const tree = fitted(node, false);
         turnSplitsToFit(tree, rect, geometry.spacing);
         return consider(node, rect, tree);
       });
-    }
+    const stretchOf = (leaf: FitLeaf): StretchBounds =>
+      stretchBounds(photoIn(leaf.photo) as ArrangePhoto);
+    const fitsWell = (): boolean => {
+      const { tree, rect } = closest.best as RefitPart;
+      fitToRegion(tree, rect.w, rect.h, geometry.spacing, stretchOf);
+      return leavesOf(tree).every((leaf) => Math.abs(Math.log(leaf.stretch)) < Math.log(MOST_OFF));
+    };
+    // Locked cells keep their rectangles unless no part around the turned photo without them can
+    // take its new shape; then the lowest part that can moves them, each photo still in its slot.
+    const free = parts.filter(({ holdsLock }) => !holdsLock);
+    const taken =
+      withCuts(free) || withTurns(free) || (closest.best !== null && fitsWell()) || withCuts(parts);
+    if (!taken) withTurns(parts);
     const { tree, rect, node } = closest.best as RefitPart;
-    fitToRegion(tree, rect.w, rect.h, geometry.spacing, (leaf) =>
-      stretchBounds(photoIn(leaf.photo) as ArrangePhoto),
-    );
+    fitToRegion(tree, rect.w, rect.h, geometry.spacing, stretchOf);
     const refitted = toLayoutNode(tree, rect.w, rect.h, geometry.spacing, (leaf) => leaf.photo);
     return {
       ...plan,
