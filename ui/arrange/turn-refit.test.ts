@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { arrange } from './arrange';
 import { planRects } from './plan';
+import { boundingBox } from './plan-parts';
 import { arrangeInput, cameraPhotos, photo } from './test-fixtures';
 import { refitForTurn } from './turn-refit';
 import type { ArrangePhoto, ArrangeResult, Rect } from './types';
@@ -10,7 +11,7 @@ const INNER: Rect = { x: 0, y: 0, w: 1000, h: 800 };
 /** Twelve photos, every third a 3:4 portrait, the others 4:3 landscapes. */
 const mixedPhotos = (): ArrangePhoto[] =>
   Array.from({ length: 12 }, (_, i) =>
-    photo(`p${i}`, ...((i % 3 === 0 ? [3000, 4000] : [4000, 3000]) as [number, number])),
+    photo(`p${i}`, ...(i % 3 === 0 ? [3000, 4000] : [4000, 3000])),
   );
 
 describe('refitting the plan around a turned photo', () => {
@@ -39,10 +40,20 @@ describe('refitting the plan around a turned photo', () => {
         spacing,
         0.4,
       ) as Rect[];
-      const area = (list: Rect[]) => list.reduce((sum, cell) => sum + cell.w * cell.h, 0);
-      // The same slots, still filling the page together.
+      // The same slots, still reaching every edge of the page, none overlapping another.
       expect(cells).toHaveLength(before.length);
-      expect(area(cells)).toBeCloseTo(area(before), 3);
+      const box = boundingBox(cells) as Rect;
+      for (const key of ['x', 'y', 'w', 'h'] as const) expect(box[key]).toBeCloseTo(INNER[key], 6);
+      cells.forEach((cell, i) =>
+        cells.slice(i + 1).forEach((other) => {
+          const apart =
+            cell.x + cell.w <= other.x + 1e-6 ||
+            other.x + other.w <= cell.x + 1e-6 ||
+            cell.y + cell.h <= other.y + 1e-6 ||
+            other.y + other.h <= cell.y + 1e-6;
+          expect(apart).toBe(true);
+        }),
+      );
       assignment.forEach((id, slot) => {
         const shown = turned.find((p) => p.id === id) as ArrangePhoto;
         const off = cells[slot].w / cells[slot].h / (shown.width / shown.height);
