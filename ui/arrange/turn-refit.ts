@@ -20,7 +20,8 @@ import type { ArrangePhoto, Assignment, LayoutNode, LayoutPlan, Rect } from './t
 // arrangement, only the smallest part of the plan around it that can take the new shape is
 // fitted again, with more of its splits turned only where its own cuts cannot take it: every
 // photo keeps its slot (swaps made by hand stay), and the cells outside that part, locked ones
-// among them, keep their rectangles.
+// among them, keep their rectangles. Only where locked cells leave no such part is the turn left
+// to a new arrangement, which keeps them.
 
 /** A part whose shape is this close to its rectangle (|ln| of the width ratio) takes the turn. */
 const CLOSE_ENOUGH = 0.02;
@@ -50,10 +51,9 @@ export interface PlanGeometryInput {
  * now (`photos` after the turn): the lowest part without a locked photo (other than the turned
  * one) whose shape comes within `CLOSE_ENOUGH` of its rectangle, its splits' directions kept or
  * the turned photo's own split turned; where none does, the lowest part that comes close with
- * other splits turned as well; where no such part keeps its cells within 1.15 × of their photos,
- * the lowest part that comes close though it moves locked cells, or else the closest of them
- * all. Every photo keeps its slot and every cell outside the part its rectangle, so a turn never
- * needs a new arrangement. Null only when the photo is not placed.
+ * other splits turned as well, or else the closest of them all. Every photo keeps its slot and
+ * every cell outside the part its rectangle. Null when the photo is not placed, or when locked
+ * cells leave no part around it that takes its new shape within 1.15 ×.
  */
 export function refitForTurn(
   plan: LayoutPlan,
@@ -80,20 +80,22 @@ export function refitForTurn(
   for (const panel of plan.panels) {
     const path = pathTo(panel.tree, turnedSlot);
     if (path === null) continue;
-    // From the turned photo's own split upwards.
-    const parts: { node: LayoutNode; rect: Rect; holdsLock: boolean }[] = [];
+    // From the turned photo's own split upwards, while no locked photo is inside.
+    const parts: { node: LayoutNode; rect: Rect }[] = [];
+    let blockedByLock = false;
     for (let depth = path.length - 2; depth >= 0; depth--) {
       const node = path[depth];
       const slots = slotsOf(node);
+      if (slots.some((slot) => locked.has(assignment[slot] ?? ''))) {
+        blockedByLock = true;
+        break;
+      }
       const rect = boundingBox(slots.map((slot) => cells[slot]));
       if (rect === null || slots.some((slot) => photoIn(slot) === undefined)) break;
-      parts.push({
-        node,
-        rect,
-        holdsLock: slots.some((slot) => locked.has(assignment[slot] ?? '')),
-      });
+      parts.push({ node, rect });
     }
-    if (parts.length === 0) return plan;
+    // A photo alone in its band has nothing around it to refit: it is framed in its cell.
+    if (parts.length === 0) return blockedByLock ? null : plan;
     const parent = path[path.length - 2];
     const closest: { best: RefitPart | null } = { best: null };
     const consider = (node: LayoutNode, rect: Rect, tree: FitNode): boolean => {
@@ -104,12 +106,12 @@ export function refitForTurn(
     };
     const fitted = (node: LayoutNode, turnParent: boolean): FitNode =>
       fitTreeOf(node, aspectOf, geometry.spacing, turnParent ? parent : null);
-    const withCuts = (list: typeof parts): boolean =>
-      list.some(({ node, rect }) =>
+    const withCuts = (): boolean =>
+      parts.some(({ node, rect }) =>
         [false, true].some((turnParent) => consider(node, rect, fitted(node, turnParent))),
       );
-    const withTurns = (list: typeof parts): boolean =>
-      list.some(({ node, rect }) => {
+    const withTurns = (): boolean =>
+      parts.some(({ node, rect }) => {
         const tree = fitted(node, false);
         turnSplitsToFit(tree, rect, geometry.spacing);
         return consider(node, rect, tree);
@@ -121,12 +123,10 @@ export function refitForTurn(
       fitToRegion(tree, rect.w, rect.h, geometry.spacing, stretchOf);
       return leavesOf(tree).every((leaf) => Math.abs(Math.log(leaf.stretch)) < Math.log(MOST_OFF));
     };
-    // Locked cells keep their rectangles unless no part around the turned photo without them can
-    // take its new shape; then the lowest part that can moves them, each photo still in its slot.
-    const free = parts.filter(({ holdsLock }) => !holdsLock);
-    const taken =
-      withCuts(free) || withTurns(free) || (closest.best !== null && fitsWell()) || withCuts(parts);
-    if (!taken) withTurns(parts);
+    // Locked cells keep their rectangles: where the parts they leave free cannot take the new
+    // shape within 1.15 ×, the turn is left to a new arrangement that keeps them.
+    const taken = withCuts() || withTurns() || fitsWell();
+    if (!taken && blockedByLock) return null;
     const { tree, rect, node } = closest.best as RefitPart;
     fitToRegion(tree, rect.w, rect.h, geometry.spacing, stretchOf);
     const refitted = toLayoutNode(tree, rect.w, rect.h, geometry.spacing, (leaf) => leaf.photo);

@@ -56,7 +56,8 @@ export const turnThumbnail: ThumbnailTurner = async (thumb) => {
 
 /**
  * Fits the part of the "Match photos" plan around a turned photo to its new shape; every photo
- * keeps its cell's place. Only a photo without a cell leaves it to a new arrangement.
+ * keeps its cell's place. Only where locked cells leave no room for the new shape is the turn
+ * left to a new arrangement, which keeps them.
  */
 function refitTurnedPhoto(id: string): void {
   const { plan, assignment, lockedIds } = toRaw(doc.layout);
@@ -88,7 +89,7 @@ export async function rotatePhoto(
     turnPhotoFrame(current);
     current.thumb = turned;
     // A turned centre changes the bands around it; with cells shaped like their photos, the part
-    // of the plan around a turned photo is fitted again.
+    // of the plan around a turned photo is fitted again, or, where locks leave none, re-arranged.
     const isCentre = doc.centerpiece?.kind === 'photo' && doc.centerpiece.id === id;
     if (isCentre) requestArrangement();
     else if (doc.layout.cellShapes === 'photo') refitTurnedPhoto(id);
