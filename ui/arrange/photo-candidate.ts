@@ -37,6 +37,8 @@ const MOST_SHARE_MOVES = 6;
 const FAIR_BAND = 1.4;
 /** Sets of fewer photos give a band beside the centre one or two, which few photos fit. */
 const FAIR_FROM = 20;
+/** Bands whose fair share is under this many photos are left free, for the same reason. */
+const FEWEST_FAIR = 2;
 
 /**
  * The crop of a cell 1.15 × off its photo's shape: no cell of a layout keeping locked cells may
@@ -344,6 +346,8 @@ function fairCounts(areas: readonly number[], count: number): CountRange[] {
   const total = areas.reduce((sum, area) => sum + area, 0);
   return areas.map((area) => {
     const even = total > 0 ? (count * area) / total : 1;
+    // A band of one or two photos' share takes whatever count fills its shape.
+    if (even < FEWEST_FAIR) return { least: 1, most: Infinity };
     const least = Math.max(1, Math.ceil(even / FAIR_BAND - 1e-9));
     return { least, most: Math.max(least, Math.floor(even * FAIR_BAND + 1e-9)) };
   });
