@@ -191,7 +191,9 @@ for (const [name, inner] of PAGES) {
 
 // Fairness of the cells' sizes with faces in 30 % of the photos: the smallest and the largest
 // cell against the median cell (the centrepiece aside), and the mean area of photos with faces
-// against that of photos without, worst of all layouts; with the crop and shape error beside.
+// against that of photos without, worst of all layouts; with the crop and shape error beside,
+// and how many layouts miss a goal: a cell under a third or over three times the median, photos
+// with faces behind the others, or a cell more than 1.15 × off its photo.
 interface AreaFigures {
   layouts: number;
   leastSmall: number;
@@ -201,6 +203,7 @@ interface AreaFigures {
   cells: number;
   cropSum: number;
   worstOff: number;
+  offGoal: number;
 }
 
 function measureAreas(input: ArrangeInput, figures: AreaFigures): void {
@@ -224,18 +227,23 @@ function measureAreas(input: ArrangeInput, figures: AreaFigures): void {
     figures.mostLarge,
     areas[areas.length - 1] / median,
   );
+  let missed =
+    areas[0] / median < 1 / 3 || areas[areas.length - 1] / median > 3;
   if (withFaces.length > 0 && without.length > 0) {
     const people =
       meanOf(withFaces.map(({ area }) => area)) /
       meanOf(without.map(({ area }) => area));
     figures.leastPeople = Math.min(figures.leastPeople, people);
     if (people < 1) figures.peopleBehind++;
+    missed ||= people < 1;
   }
   for (const { off } of shown) {
     figures.cells++;
     figures.cropSum += 1 - 1 / off;
     figures.worstOff = Math.max(figures.worstOff, off);
+    missed ||= off > 1.15;
   }
+  if (missed) figures.offGoal++;
 }
 
 console.log(
@@ -243,7 +251,7 @@ console.log(
     COUNTS.join(", "),
 );
 console.log(
-  "page           centre  shapes   min/median  max/median  faces÷others (<1)  mean crop  worst off",
+  "page           centre  shapes   min/median  max/median  faces÷others (<1)  mean crop  worst off  off goal",
 );
 for (const [name, inner] of PAGES) {
   for (const centred of [false, true]) {
@@ -257,6 +265,7 @@ for (const [name, inner] of PAGES) {
         cells: 0,
         cropSum: 0,
         worstOff: 1,
+        offGoal: 0,
       };
       for (const input of layoutsOf(inner, centred, shapes, 0.3, 7)) {
         measureAreas(input, figures);
@@ -272,7 +281,7 @@ for (const [name, inner] of PAGES) {
             12,
           )} (${String(figures.peopleBehind).padStart(2)})  ${percent(
           figures.cropSum / figures.cells,
-        )}  ${figures.worstOff.toFixed(2).padStart(7)} ×`,
+        )}  ${figures.worstOff.toFixed(2).padStart(7)} ×  ${String(figures.offGoal).padStart(5)}/${figures.layouts}`,
       );
     }
   }

@@ -33,6 +33,12 @@ import type {
  * better. Each candidate moves a random number of them, so some keep the shares by area.
  */
 const MOST_SHARE_MOVES = 6;
+/** A band's cells may average at most this factor more or less than the page's. */
+const FAIR_BAND = 1.4;
+/** Sets of fewer photos give a band beside the centre one or two, which few photos fit. */
+const FAIR_FROM = 20;
+/** Bands whose fair share is under this many photos are left free, for the same reason. */
+const FEWEST_FAIR = 2;
 
 /**
  * The crop of a cell 1.15 × off its photo's shape: no cell of a layout keeping locked cells may
@@ -224,8 +230,15 @@ function cutRegions(
     return order.length === 0 ? [] : [{ band: 'full', room, tree }];
   }
   const bands = bandShares(order.length, centerpiece.aspect, centerScale, inner, spacing);
+  const areas = bands.map(({ band }) => band.w * band.h);
+  const pageArea = areas.reduce((sum, area) => sum + area, 0);
+  const fairly = order.length >= FAIR_FROM;
+  const fair = fairly
+    ? fairCounts(areas, order.length)
+    : areas.map(() => ({ least: 1, most: Infinity }));
   const shares = variedShares(
     bands.map(({ share }) => share),
+    fair,
     random,
   );
   const fullest = shares.indexOf(Math.max(...shares));
@@ -238,9 +251,17 @@ function cutRegions(
     // Every band after this one keeps at least one photo.
     const later = bands.length - 1 - i + searched.slice(0, i).filter((s) => !s).length;
     const most = Math.min(SMALL_BAND, pool.length - later);
-    return most < 1
+    // A band whose fair share is more than the catalog holds is left to the shares.
+    return most < 1 || fair[i].least > most
       ? null
-      : catalog().pick(pool, usableRoom(band, spacing), shares[i], most, random);
+      : catalog().pick(
+          pool,
+          usableRoom(band, spacing),
+          shares[i],
+          most,
+          random,
+          fairly ? { ...fair[i], cellArea: pageArea / order.length } : undefined,
+        );
   });
   const rest = bands.map((_, i) => (picks[i] === null ? shares[i] : 0));
   const restShares = apportionSlots(pool.length, rest);
@@ -310,15 +331,44 @@ function usableRoom(rect: Rect, spacing: number): Room {
   return usable ? { w: rect.w, h: rect.h, spacing } : { w: 1, h: 1, spacing: 0 };
 }
 
-/** The bands' shares with a few photos moved from one band to another; none left empty. */
-function variedShares(shares: readonly number[], random: Random): number[] {
+/** The fewest and the most photos a band may take. */
+interface CountRange {
+  least: number;
+  most: number;
+}
+
+/**
+ * For each band of `areas` among `count` photos, the counts that keep its cells' mean area
+ * within `FAIR_BAND` of the page's mean: a band of few photos beside a full one would otherwise
+ * give its photos cells many times the size of the others'.
+ */
+function fairCounts(areas: readonly number[], count: number): CountRange[] {
+  const total = areas.reduce((sum, area) => sum + area, 0);
+  return areas.map((area) => {
+    const even = total > 0 ? (count * area) / total : 1;
+    // A band of one or two photos' share takes whatever count fills its shape.
+    if (even < FEWEST_FAIR) return { least: 1, most: Infinity };
+    const least = Math.max(1, Math.ceil(even / FAIR_BAND - 1e-9));
+    return { least, most: Math.max(least, Math.floor(even * FAIR_BAND + 1e-9)) };
+  });
+}
+
+/**
+ * The bands' shares with a few photos moved from one band to another, each band's count kept
+ * within its fair range where it started there; none left empty.
+ */
+function variedShares(
+  shares: readonly number[],
+  fair: readonly CountRange[],
+  random: Random,
+): number[] {
   const varied = [...shares];
   if (varied.length < 2) return varied;
   const moves = Math.floor(random() * (MOST_SHARE_MOVES + 1));
   for (let move = 0; move < moves; move++) {
     const from = Math.floor(random() * varied.length);
     const to = Math.floor(random() * varied.length);
-    if (from !== to && varied[from] > 1) {
+    if (from !== to && varied[from] > Math.max(1, fair[from].least) && varied[to] < fair[to].most) {
       varied[from]--;
       varied[to]++;
     }

@@ -300,6 +300,51 @@ describe('fair cell sizes with cells shaped like their photos', () => {
   );
 });
 
+describe('arrange with photo-shaped cells around a centre photo', () => {
+  const leaves = (node: LayoutNode): number =>
+    node.kind === 'leaf' ? 1 : leaves(node.a) + leaves(node.b);
+
+  it.each<[string, number, Rect, number]>([
+    ['24 photos on A4', 24, A4_INNER, 22],
+    ['24 photos on a square page', 24, SQUARE, 11],
+    ['40 photos on A4 landscape', 40, A4_LANDSCAPE, 33],
+    ['60 photos on A4 landscape', 60, A4_LANDSCAPE, 22],
+    ['90 photos on a square page', 90, SQUARE, 11],
+  ])(
+    '%s: each band takes a fair share, its cells on average within 1.4 × of the page’s',
+    (_, count, inner, seed) => {
+      const photos = phonePhotos(count, seed * 7);
+      const centerpiece = { aspect: photos[0].width / photos[0].height, photoId: photos[0].id };
+      const input = shaped(photos, { inner, seed, centerpiece, candidates: 18 });
+      const { result, cells } = run(input);
+      expectEveryPhotoOnce(result, photos);
+      const bands = cellsByBand(result, cells);
+      const meanCell =
+        bands.reduce((sum, { area }) => sum + area, 0) /
+        bands.reduce((sum, { count }) => sum + count, 0);
+      for (const { band, area, count } of bands) {
+        expect(area / count / meanCell, band).toBeLessThanOrEqual(1.4);
+        expect(area / count / meanCell, band).toBeGreaterThanOrEqual(1 / 1.4);
+      }
+    },
+  );
+
+  /** Each band's photo count and the area its cells and the gaps between them cover. */
+  function cellsByBand(result: ArrangeResult, cells: Rect[]) {
+    let first = 0;
+    return result.plan.panels.map(({ band, tree }) => {
+      const count = leaves(tree);
+      const own = cells.slice(first, first + count);
+      first += count;
+      const x = Math.min(...own.map((c) => c.x));
+      const y = Math.min(...own.map((c) => c.y));
+      const right = Math.max(...own.map((c) => c.x + c.w));
+      const bottom = Math.max(...own.map((c) => c.y + c.h));
+      return { band, count, area: (right - x) * (bottom - y) };
+    });
+  }
+});
+
 describe('arrange with photo-shaped cells on awkward input', () => {
   const ratiosInRange = (node: LayoutNode): boolean =>
     node.kind === 'leaf' ||

@@ -1,3 +1,4 @@
+import { forEachLeafArea } from './area-balance';
 import { combinedWidth, fitLeaf, fitSplit, type FitNode, type WidthFunction } from './fitted-tree';
 import type { Random } from './random';
 
@@ -12,6 +13,15 @@ const SAME_SHAPE = 0.005;
 
 /** Fills within this (|ln| of the width ratio) of the best one count as equally good. */
 const AS_GOOD = 0.01;
+/** Fills whose worst cell is within this (|ln| of the area ratio) of the evenest count as even. */
+const AS_EVEN = 0.1;
+
+/** The counts of photos fair to a band, and the page's mean cell area its cells should come near. */
+export interface FairSizes {
+  least: number;
+  most: number;
+  cellArea: number;
+}
 
 /** A tree over shapes: a shape's index, or two parts side by side or stacked. */
 type Recipe = number | { orient: 'row' | 'col'; a: Recipe; b: Recipe };
@@ -61,8 +71,10 @@ export class SmallBandCatalog {
   /**
    * Takes the photos for a band of `room.w` × `room.h` out of `pool` (photo indices, taken in
    * their order there) and returns them with their tree: the choice of one to `most` photos
-   * whose tree comes closest to the band's shape, preferring, among fills about as good, a
-   * count near `share`, then any at random. Null when no photo of a common shape is left.
+   * (and from `fair.least` to `fair.most` when given) whose tree comes closest to the band's
+   * shape, preferring, among fills about as good, cells nearest `fair.cellArea` (the page's mean
+   * cell), then a count near `share`, then any at random. Null when no photo of a common shape
+   * is left.
    */
   pick(
     pool: number[],
@@ -70,24 +82,50 @@ export class SmallBandCatalog {
     share: number,
     most: number,
     random: Random,
+    fair?: FairSizes,
   ): { items: number[]; tree: FitNode } | null {
     const left = this.shapes.map(() => 0);
     for (const photo of pool) if (this.shapeOf[photo] >= 0) left[this.shapeOf[photo]]++;
+    const takes = (arrangement: Arrangement): boolean =>
+      arrangement.size <= most &&
+      (fair === undefined || (arrangement.size >= fair.least && arrangement.size <= fair.most)) &&
+      arrangement.counts.every((count, s) => count <= left[s]);
     const good: Arrangement[] = [];
     let best = Infinity;
     for (const { arrangement, error } of this.fitsFor(room)) {
       if (error > best + AS_GOOD) break;
-      if (arrangement.size > most || arrangement.counts.some((count, s) => count > left[s])) {
-        continue;
-      }
+      if (!takes(arrangement)) continue;
       best = Math.min(best, error);
       good.push(arrangement);
     }
     if (good.length === 0) return null;
+    let even = good;
+    if (fair !== undefined) {
+      const offs = good.map((arrangement) => this.worstAreaOff(arrangement, room, fair.cellArea));
+      const least = Math.min(...offs);
+      even = good.filter((_, i) => offs[i] <= least + AS_EVEN);
+    }
     const distance = (arrangement: Arrangement) => Math.abs(arrangement.size - share);
-    const nearest = Math.min(...good.map(distance));
-    const closest = good.filter((arrangement) => distance(arrangement) === nearest);
+    const nearest = Math.min(...even.map(distance));
+    const closest = even.filter((arrangement) => distance(arrangement) === nearest);
     return this.take(closest[Math.floor(random() * closest.length)].recipe, pool);
+  }
+
+  /** How far (|ln|) the arrangement's cells in the band stray at worst from `cellArea`. */
+  private worstAreaOff(
+    arrangement: Arrangement,
+    room: { w: number; h: number },
+    cellArea: number,
+  ): number {
+    const grow = (part: Recipe): FitNode =>
+      typeof part === 'number'
+        ? fitLeaf(part, this.shapes[part])
+        : fitSplit(part.orient, grow(part.a), grow(part.b), this.spacing);
+    let worst = 0;
+    forEachLeafArea(grow(arrangement.recipe), room.w, room.h, this.spacing, (_, area) => {
+      worst = Math.max(worst, Math.abs(Math.log(Math.max(area, 1e-12) / cellArea)));
+    });
+    return worst;
   }
 
   /** Every arrangement with its error in a band of this size, closest first; kept per size. */
