@@ -44,7 +44,28 @@ AreaResampler::AreaResampler(PixelSize input, PixelSize output, int bands)
       column_shares_(flattened(shares(input.width, output.width))),
       row_footprint_(static_cast<double>(input.height) / output.height),
       reduced_row_(static_cast<std::size_t>(output.width) * bands),
-      sums_(static_cast<std::size_t>(output.width) * output.height * bands, 0.0f) {}
+      // An input row reaches into 1 / row_footprint_ output rows, plus one for each end it cuts.
+      open_rows_(std::min(output.height, output.height / std::max(1, input.height) + 2)),
+      open_sums_(reduced_row_.size() * static_cast<std::size_t>(open_rows_), 0.0f),
+      output_pixels_(reduced_row_.size() * static_cast<std::size_t>(output.height)) {}
+
+float* AreaResampler::open_row(int output_row) {
+  return open_sums_.data() +
+         reduced_row_.size() * static_cast<std::size_t>(output_row % open_rows_);
+}
+
+// Rounds a complete output row half away from zero (the sums are never negative; exact in double
+// for any float) and clears its sums for the row that takes its place.
+void AreaResampler::finish_row(int output_row) {
+  float* sums = open_row(output_row);
+  std::transform(
+      sums, sums + reduced_row_.size(),
+      output_pixels_.data() + reduced_row_.size() * static_cast<std::size_t>(output_row),
+      [](float v) {
+        return static_cast<std::uint8_t>(std::clamp(static_cast<double>(v) + 0.5, 0.0, 255.0));
+      });
+  std::fill_n(sums, reduced_row_.size(), 0.0f);
+}
 
 // One row reduced across: each output pixel's bands are the weighted sums of its input pixels'.
 // The band count is a constant for the usual three, so that the compiler keeps the sums in
@@ -76,25 +97,25 @@ void AreaResampler::add_row(const std::uint8_t* row) {
   // The output rows under this input row follow on from the last one's: the first is the one
   // whose footprint has not yet ended above this row. Worked out here rather than listed per
   // input row, which would cost memory in proportion to the input's height.
+  // Rows above it are complete.
   while (covered_fraction(first_output_row_, next_row_, row_footprint_) <= 0 &&
          first_output_row_ + 1 < output_.height) {
-    ++first_output_row_;
+    finish_row(first_output_row_++);
   }
   for (int o = first_output_row_; o < output_.height; ++o) {
     double fraction = covered_fraction(o, next_row_, row_footprint_);
     if (fraction <= 0) break;
     auto weight = static_cast<float>(fraction);
-    float* sum = &sums_[static_cast<std::size_t>(o) * row_length];
+    float* sum = open_row(o);
     for (std::size_t k = 0; k < row_length; ++k) sum[k] += weight * reduced[k];
   }
-  ++next_row_;
+  if (++next_row_ == input_.height) {
+    for (int o = first_output_row_; o < output_.height; ++o) finish_row(o);
+  }
 }
 
 void AreaResampler::write(std::uint8_t* out) const {
-  // Rounded half away from zero, as the sums are never negative (exact in double for any float).
-  std::transform(sums_.begin(), sums_.end(), out, [](float v) {
-    return static_cast<std::uint8_t>(std::clamp(static_cast<double>(v) + 0.5, 0.0, 255.0));
-  });
+  std::copy(output_pixels_.begin(), output_pixels_.end(), out);
 }
 
 Raster resampled_rgb(const AreaResampler& resampler) {
@@ -102,6 +123,13 @@ Raster resampled_rgb(const AreaResampler& resampler) {
   Raster rgb(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
   resampler.write(rgb.data());
   return rgb;
+}
+
+Raster area_resized(const Raster& picture, PixelSize size) {
+  AreaResampler resampler({static_cast<int>(picture.width()), static_cast<int>(picture.height())},
+                          size, 3);
+  for (std::uint32_t y = 0; y < picture.height(); ++y) resampler.add_row(picture.row(y));
+  return resampled_rgb(resampler);
 }
 
 }  // namespace tavolux

@@ -11,6 +11,8 @@ namespace tavolux {
 // Resamples a stream of rows to another size by area averaging: every output pixel is the mean of
 // the input area under its footprint, counting fractions of pixels where the footprint cuts them
 // (so enlarging repeats pixels and blends only across their borders). Rows go in top to bottom.
+// Only the output rows that input rows are still adding to are summed in floats; each is rounded
+// to 8 bits as soon as it is complete, so the output costs a byte per sample.
 class AreaResampler {
  public:
   AreaResampler(PixelSize input, PixelSize output, int bands);
@@ -38,6 +40,8 @@ class AreaResampler {
   static Groups flattened(const std::vector<std::vector<Share>>& groups);
   template <int Bands>
   void reduce_across(const std::uint8_t* row);
+  float* open_row(int output_row);
+  void finish_row(int output_row);
 
   PixelSize input_, output_;
   int bands_;
@@ -45,11 +49,16 @@ class AreaResampler {
   double row_footprint_;      // input rows per output row
   int first_output_row_ = 0;  // the first output row under the next input row
   std::vector<float> reduced_row_;
-  std::vector<float> sums_;
+  int open_rows_;                 // output rows that one input row can add to at most
+  std::vector<float> open_sums_;  // their sums, row o at o % open_rows_
+  std::vector<std::uint8_t> output_pixels_;
   int next_row_ = 0;
 };
 
 // The output of a three-band resampler as an RGB picture.
 Raster resampled_rgb(const AreaResampler& resampler);
+
+// An RGB picture area-averaged to `size`.
+Raster area_resized(const Raster& picture, PixelSize size);
 
 }  // namespace tavolux

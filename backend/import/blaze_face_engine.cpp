@@ -13,12 +13,20 @@ std::size_t count(int width, int height, int channels) {
 
 constexpr int stem_side = 5, colours = 3, stem_taps = stem_side * stem_side * colours;
 
+// Makes `buffer` hold at least `size` values. Working buffers only grow: shrinking and growing
+// again between the large and the small images would clear them on every call.
+void grow(std::vector<float>& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+}
+
 // The network's input pixels under each output pixel of one row of the stem (the 5 × 5
 // stride-2 convolution), tap by tap, so that the stem runs as a 1 × 1 convolution of them. The
 // input is the image scaled to -1 … 1, padded with black (-1) to `padded`; the convolution sees
-// zeros one pixel before and two after each side of that. `rows` holds the five input rows.
+// zeros one pixel before and two after each side of that. `rows` holds five input rows, row iy in
+// slot iy mod 5, each converted once though it serves up to three output rows; `held` says which
+// row each slot holds.
 void stem_patches(const Raster& rgb, PixelSize padded, int out_row, std::vector<float>& rows,
-                  float* patches) {
+                  StemRowsHeld& held, float* patches) {
   static const auto scaled = [] {
     std::array<float, 256> values{};
     for (std::size_t v = 0; v < values.size(); ++v)
@@ -26,24 +34,34 @@ void stem_patches(const Raster& rgb, PixelSize padded, int out_row, std::vector<
     return values;
   }();
   const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
-  // Each input row with the convolution's zeros around it: pixel x at x + 1.
+  // Each input row with the convolution's zeros around it: pixel x at x + 1. The zeros before
+  // and after are never overwritten.
   const std::size_t span = static_cast<std::size_t>(padded.width + 3) * colours;
-  rows.assign(span * stem_side, 0.0f);
+  const auto padded_samples = static_cast<std::size_t>(padded.width) * colours;
+  std::array<const float*, stem_side> slots{};
   for (int ky = 0; ky < stem_side; ++ky) {
     const int iy = 2 * out_row - 1 + ky;
-    if (iy < 0 || iy >= padded.height) continue;
-    float* row = rows.data() + span * ky + colours;
-    std::fill_n(row, static_cast<std::size_t>(padded.width) * colours, -1.0f);
-    if (iy >= height) continue;
-    const std::uint8_t* pixels = rgb.row(static_cast<std::uint32_t>(iy));
-    for (int k = 0; k < width * colours; ++k) row[k] = scaled[pixels[k]];
+    const int slot = (iy + stem_side) % stem_side;
+    float* row = rows.data() + span * static_cast<std::size_t>(slot);
+    slots[static_cast<std::size_t>(ky)] = row;
+    if (held[static_cast<std::size_t>(slot)] == iy) continue;
+    held[static_cast<std::size_t>(slot)] = iy;
+    if (iy < 0 || iy >= padded.height) {
+      std::fill_n(row + colours, padded_samples, 0.0f);
+    } else if (iy >= height) {
+      std::fill_n(row + colours, padded_samples, -1.0f);
+    } else {
+      const std::uint8_t* pixels = rgb.row(static_cast<std::uint32_t>(iy));
+      for (int k = 0; k < width * colours; ++k) row[colours + k] = scaled[pixels[k]];
+      std::fill(row + colours + width * colours, row + colours + padded_samples, -1.0f);
+    }
   }
   // Output pixel x reads input pixels 2x - 1 to 2x + 3 of each row, 15 values side by side.
   constexpr int patch_row = stem_side * colours;
   for (int x = 0; x < padded.width / 2; ++x) {
     for (int ky = 0; ky < stem_side; ++ky, patches += patch_row)
-      std::copy_n(rows.data() + span * ky + static_cast<std::size_t>(2 * x) * colours, patch_row,
-                  patches);
+      std::copy_n(slots[static_cast<std::size_t>(ky)] + static_cast<std::size_t>(2 * x) * colours,
+                  patch_row, patches);
   }
 }
 
@@ -78,10 +96,12 @@ void BlazeFaceEngine::run(const Raster& rgb, PixelSize padded, BlazeFaceOutputs&
     return run;
   };
   const int stem_width = features.width;
-  stem_patches_.resize(count(stem_width, 1, stem_taps));
+  grow(stem_patches_, count(stem_width, 1, stem_taps));
+  stem_rows_.assign(static_cast<std::size_t>(padded.width + 3) * colours * stem_side, 0.0f);
+  stem_rows_held_.fill(stem_row_unset);
   features = level(
       [&](int y, float* out) {
-        stem_patches(rgb, padded, y, stem_rows_, stem_patches_.data());
+        stem_patches(rgb, padded, y, stem_rows_, stem_rows_held_, stem_patches_.data());
         kernels_->pointwise(stem_patches_.data(), stem_width, stem_taps,
                             BlazeFaceWeights::stem_outputs, w.stem.data(), w.stem_bias.data(),
                             nullptr, 0, true, out);
@@ -120,8 +140,8 @@ BlazeFaceEngine::Features BlazeFaceEngine::level(const FirstRow& first_row, Feat
   // before it has just made. Only the last block's rows are kept whole; the others stay in
   // small rings of rows, in the processor's cache.
   const int stages = static_cast<int>(blocks.size());
-  rings_.resize(row_size * ring_rows * stages);
-  depthwise_.resize(row_size);
+  grow(rings_, row_size * ring_rows * stages);
+  grow(depthwise_, row_size);
   auto ring_row = [&](int stage, int y) {
     return rings_.data() + row_size * (stage * ring_rows + y % ring_rows);
   };
@@ -149,8 +169,8 @@ void BlazeFaceEngine::halving_row(const BlazeBlock& b, Features in, int y, float
   auto in_row = [&](int row) {
     return row < in.height ? in.data + count(in.width, row, in.channels) : nullptr;
   };
-  halving_depthwise_.resize(count(width, 1, inputs));
-  pooled_.resize(count(width, 1, inputs));
+  grow(halving_depthwise_, count(width, 1, inputs));
+  grow(pooled_, count(width, 1, inputs));
   kernels_->depthwise_halving_row(in_row(2 * y), in_row(2 * y + 1), in_row(2 * y + 2), in.width,
                                   inputs, b.depthwise.data(), halving_depthwise_.data());
   if (b.residual) {
@@ -164,7 +184,7 @@ void BlazeFaceEngine::halving_row(const BlazeBlock& b, Features in, int y, float
 void BlazeFaceEngine::head(const PointwiseWeights& h, Features in, int values,
                            std::vector<float>& out) {
   const int pixels = in.width * in.height;
-  head_.resize(count(pixels, 1, h.outputs));
+  grow(head_, count(pixels, 1, h.outputs));
   kernels_->pointwise(in.data, pixels, h.inputs, h.outputs, h.weights.data(), h.bias.data(),
                       nullptr, 0, false, head_.data());
   out.resize(count(pixels, 1, values));

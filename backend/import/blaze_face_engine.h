@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <climits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,6 +18,10 @@ namespace tavolux {
 struct BlazeFaceOutputs {
   std::vector<float> scores16, boxes16, scores32, boxes32;
 };
+
+// Which input row each of the stem's five row slots holds.
+using StemRowsHeld = std::array<int, 5>;
+constexpr int stem_row_unset = INT_MIN;
 
 // Runs BlazeFace on images of any size, padded with black to whole 32-pixel cells, level by level
 // (the blocks at one size), all blocks of a level row by row together, each block's convolutions,
@@ -48,6 +54,7 @@ class BlazeFaceEngine {
   std::vector<float> first_, second_;            // the features at the end of a level, in turns
   std::vector<float> rings_;                     // the rows of a level's blocks
   std::vector<float> stem_rows_, stem_patches_;  // the stem's input rows and patches
+  StemRowsHeld stem_rows_held_{};
   // One row of a depthwise convolution, and of one halving the size and its pooling.
   std::vector<float> depthwise_, halving_depthwise_, pooled_;
   std::vector<float> head_;

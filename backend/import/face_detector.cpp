@@ -98,12 +98,6 @@ std::vector<MergedFace> merge_overlapping(std::vector<Candidate> candidates) {
   return faces;
 }
 
-Raster resized(const Raster& rgb, PixelSize size) {
-  AreaResampler resampler({static_cast<int>(rgb.width()), static_cast<int>(rgb.height())}, size, 3);
-  for (std::uint32_t y = 0; y < rgb.height(); ++y) resampler.add_row(rgb.row(y));
-  return resampled_rgb(resampler);
-}
-
 // Runs `network` on `image`, a reduced copy of `rgb`, and adds the faces of at least
 // `min_face` pixels of `rgb`.
 void add_large_faces(FaceNetwork& network, const Raster& image, const Raster& rgb, double min_face,
@@ -181,11 +175,17 @@ bool convincing(FaceNetwork& network, const Raster& rgb, const MergedFace& merge
 
 FaceDetector::FaceDetector(FaceNetwork network) : network_(std::move(network)) {}
 
-std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb) {
+std::vector<DetectedFace> FaceDetector::detect(const Raster& rgb, const Raster* fitted_to_network) {
   if (rgb.empty()) return {};
   const int width = static_cast<int>(rgb.width()), height = static_cast<int>(rgb.height());
+  const PixelSize large_size = fit_into_box({width, height}, large_face_box);
+  const bool fitted_given = fitted_to_network &&
+                            static_cast<int>(fitted_to_network->width()) == large_size.width &&
+                            static_cast<int>(fitted_to_network->height()) == large_size.height;
+  Raster reduced;
+  if (!fitted_given) reduced = area_resized(rgb, large_size);
   std::vector<Candidate> candidates;
-  add_large_faces(network_, resized(rgb, fit_into_box({width, height}, large_face_box)), rgb,
+  add_large_faces(network_, fitted_given ? *fitted_to_network : reduced, rgb,
                   smallest_large_pass_face, candidates);
   add_small_faces(network_, rgb, largest_small_pass_face, candidates);
   std::vector<DetectedFace> faces;

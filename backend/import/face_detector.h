@@ -21,7 +21,10 @@ class FaceDetector {
   explicit FaceDetector(FaceNetwork network);
 
   // Faces in an 8-bit RGB image of at most about 640 pixels a side, best score first.
-  std::vector<DetectedFace> detect(const Raster& rgb);
+  // `fitted_to_network`, when given, is that image already area-averaged into the network's
+  // 256 × 256 (the import's small working copy is): the large-face pass then takes it rather than
+  // reducing the image again.
+  std::vector<DetectedFace> detect(const Raster& rgb, const Raster* fitted_to_network = nullptr);
 
  private:
   FaceNetwork network_;

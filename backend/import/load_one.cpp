@@ -55,7 +55,8 @@ std::variant<PhotoMeta, std::string> load_one(FaceDetector* detector, const std:
   if (detector) {
     PixelSize detection_size{static_cast<int>(images.detection.width()),
                              static_cast<int>(images.detection.height())};
-    for (const DetectedFace& face : detector->detect(images.detection))
+    const Raster* small_copy = images.small_copy ? images.small_copy->pixels.get() : nullptr;
+    for (const DetectedFace& face : detector->detect(images.detection, small_copy))
       photo.faces.push_back(to_face_box(face, detection_size));
   }
   try {

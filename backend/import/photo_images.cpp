@@ -29,16 +29,10 @@ VImage to_vips(const Raster& rgb) {
   return VImage(image).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-// Area-averages a picture to `size`.
-Raster reduced(const Raster& picture, PixelSize size) {
-  AreaResampler resampler({static_cast<int>(picture.width()), static_cast<int>(picture.height())},
-                          size, 3);
-  for (std::uint32_t y = 0; y < picture.height(); ++y) resampler.add_row(picture.row(y));
-  return resampled_rgb(resampler);
-}
-
-// A picture as stored, turned upright for EXIF orientation `orientation`.
-Raster turned_upright(const Raster& stored, int orientation) {
+// A picture as stored, turned upright for EXIF orientation `orientation` (given back as it is
+// when it already is).
+Raster turned_upright(Raster stored, int orientation) {
+  if (orientation == 1) return stored;
   bool swap = swaps_sides(orientation);
   Raster upright(swap ? stored.height() : stored.width(), swap ? stored.width() : stored.height());
   UprightRowWriter rows(upright, orientation, stored.width(), stored.height());
@@ -125,11 +119,10 @@ std::variant<PhotoImages, std::string> make_images(const std::string& path,
 
     Raster stored_detection = detection ? resampled_rgb(*detection) : Raster();
     auto stored_reduction = [&](const std::optional<AreaResampler>& resampler, PixelSize size) {
-      return via_detection ? reduced(stored_detection, size) : resampled_rgb(*resampler);
+      return via_detection ? area_resized(stored_detection, size) : resampled_rgb(*resampler);
     };
     images.thumbnail =
         to_vips(turned_upright(stored_reduction(thumbnail, thumbnail_size), photo.orientation));
-    if (detection) images.detection = turned_upright(stored_detection, photo.orientation);
     auto full_width = static_cast<std::uint32_t>(photo.full_width);
     auto full_height = static_cast<std::uint32_t>(photo.full_height);
     if (reduced_copy) {
@@ -142,6 +135,9 @@ std::variant<PhotoImages, std::string> make_images(const std::string& path,
           turned_upright(stored_reduction(small_copy, small_size), photo.orientation));
       images.small_copy = WorkingCopy{std::move(small), full_width, full_height};
     }
+    // Last: the smaller images above are reduced from it.
+    if (detection)
+      images.detection = turned_upright(std::move(stored_detection), photo.orientation);
     return images;
   } catch (const vips::VError& e) {
     return "decode " + path + ": " + vips_failure_text(e);

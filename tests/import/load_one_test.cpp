@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "import/face_detector.h"
 #include "import/photo_images.h"
 #include "photo/decode_oriented.h"
 #include "photo/working_copies.h"
@@ -240,6 +241,30 @@ TEST_F(LoadOneTest, KeepsTheDecodedPhotoUprightAsItsWorkingCopy) {
       }
     }
     EXPECT_EQ(red_quarters, 1);
+  }
+}
+
+// Keeping copies, the import hands the detector its small copy as the large-face pass's image
+// instead of reducing the detection image again: the faces must be those found without copies.
+TEST_F(LoadOneTest, FindsTheSameFacesWhetherOrNotItKeepsCopies) {
+  auto made = make_detector();
+  ASSERT_TRUE(std::holds_alternative<FaceDetector>(made)) << std::get<std::string>(made);
+  FaceDetector& detector = std::get<FaceDetector>(made);
+  for (const char* name : {"/sample1.jpg", "/sample2.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(SHARED_FACES_DIR) + name;
+    WorkingCopies copies(std::nullopt, max_copy_memory_bytes, 0);
+    auto kept = load_one(&detector, path, &copies);
+    auto alone = load_one(&detector, path);
+    ASSERT_TRUE(std::holds_alternative<PhotoMeta>(kept));
+    ASSERT_TRUE(std::holds_alternative<PhotoMeta>(alone));
+    auto small = copies.find(path, [](const CopySize& size) {
+      return std::max(size.width, size.height) <= small_copy_side;
+    });
+    ASSERT_TRUE(small) << "no small copy was kept";
+    const auto& faces = std::get<PhotoMeta>(alone).faces;
+    EXPECT_GE(faces.size(), 2u);
+    EXPECT_EQ(std::get<PhotoMeta>(kept).faces, faces);
   }
 }
 

@@ -1,12 +1,11 @@
 // Exporting the page in each of the four formats through the save dialog, and the exported page
 // against the stage's own drawing of the same document.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { readFile, rename, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { ARTIFACTS, PATIENCE_MS, openApp } from '../lib/app.mjs';
-import { chooseFile, clickButton } from './project-support.mjs';
+import { clickButton, exportPage } from './project-support.mjs';
 import {
   SIX_PHOTOS,
   cellColours,
@@ -48,15 +47,7 @@ async function exportTo(path) {
       const text = document.querySelector('.progress-strip')?.textContent;
       if (text) window.__e2eExportProgress.push(text.trim());
     });`);
-  await clickButton(app, 'Export…');
-  await chooseFile(app, 'Export page', path);
-  await app.session.wait(
-    () =>
-      app
-        .script('return window.tavoluxEditor.ui.progress === null')
-        .then((idle) => idle && existsSync(path)),
-    PATIENCE_MS,
-  );
+  await exportPage(app, path);
   const messages = await app.script('return [...window.tavoluxEditor.banner.messages]');
   return messages.filter((text) => !/^\d+ photos? prints? below 150 ppi$/.test(text));
 }

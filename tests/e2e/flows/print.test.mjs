@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, test } from 'node:test';
 import { ARTIFACTS, openApp } from '../lib/app.mjs';
-import { chooseFile, clickButton } from './project-support.mjs';
+import { clickButton, exportPage } from './project-support.mjs';
 import {
   SIX_PHOTOS,
   cellColours,
@@ -207,15 +207,7 @@ test('a PDF for a print shop: PDF/X-4 whose edge photos continue into the bleed'
   await painted(app);
   const path = join(scratch, 'shop.pdf');
   await app.script('window.tavoluxEditor.banner.messages = []');
-  await clickButton(app, 'Export…');
-  await chooseFile(app, 'Export page', path);
-  await app.session.wait(
-    () =>
-      app
-        .script('return window.tavoluxEditor.ui.progress === null')
-        .then((idle) => idle && existsSync(path)),
-    30000,
-  );
+  await exportPage(app, path);
   const check = await execFile('qpdf', ['--check', path]);
   assert.match(check.stdout, /No syntax or stream encoding errors/);
   assert.match(await pdfInfo(path), /PDF subtype:\s+PDF\/X-4/);

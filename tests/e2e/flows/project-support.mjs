@@ -2,6 +2,7 @@
 // answers to the native dialogs the flows meet.
 import { execFile as execFileCallback } from 'node:child_process';
 import { copyFile, mkdir } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
@@ -135,6 +136,22 @@ export async function chooseFile(app, title, path) {
     if (await waitGone(app, dialog)) return;
   }
   throw new Error(`the ${title} dialog did not take ${path}`);
+}
+
+/**
+ * Presses "Export…", names the file in the save dialog and waits until the export is over and
+ * `written` exists (the named path, unless the program adds the chosen type's extension).
+ */
+export async function exportPage(app, path, written = path) {
+  await clickButton(app, 'Export…');
+  await chooseFile(app, 'Export page', path);
+  await app.session.wait(
+    () =>
+      app
+        .script('return window.tavoluxEditor.ui.progress === null')
+        .then((idle) => idle && existsSync(written)),
+    PATIENCE_MS,
+  );
 }
 
 /** Presses keys in the main window, as the user would. */
