@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "storage_fixture.h"
 
@@ -129,9 +130,20 @@ class OtherWindow {
   bool ended_ = false;
 };
 
+// The program file a process runs, as /proc shows it to this process.
+std::filesystem::path program_of(pid_t process) {
+  return std::filesystem::read_symlink("/proc/" + std::to_string(process) + "/exe");
+}
+
 TEST_F(AutosaveTest, LeavesTheFileOfAnotherRunningWindowAlone) {
   OtherWindow other;
   ASSERT_GT(other.pid(), 0);
+  // Under user-mode emulation a process is shown itself as the emulated program but every other
+  // process as the emulator, so no other process can be a window of the same program there.
+  if (program_of(other.pid()) != program_of(::getpid())) {
+    GTEST_SKIP() << "a forked copy of this process shows as " << program_of(other.pid())
+                 << ", this process as " << program_of(::getpid()) << ": an emulator runs it";
+  }
   std::filesystem::create_directories(data_dir);
   write_bytes(data_dir / other.recovery_name(), "their work");
 

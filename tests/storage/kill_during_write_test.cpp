@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "base/replacing_file.h"
 #include "interrupted_writes.h"
@@ -13,6 +16,20 @@
 
 namespace tavolux::testing {
 namespace {
+
+// What runs the writer before its own path: nothing, or for a cross-built test the emulator
+// (TAVOLUX_TEST_EMULATOR, e.g. "qemu-aarch64-static"), since the machine may not run the
+// target's programs by itself.
+std::vector<std::string> writer_launch() {
+  const char* emulator = std::getenv("TAVOLUX_TEST_EMULATOR");
+  std::vector<std::string> words;
+  for (std::string_view rest = emulator ? emulator : ""; !rest.empty();) {
+    std::size_t space = rest.find(' ');
+    if (space != 0) words.emplace_back(rest.substr(0, space));
+    rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+  }
+  return words;
+}
 
 // A writer killed at any moment leaves the complete old file or the complete new one, and the
 // next write removes the temporary file it left.
@@ -62,17 +79,19 @@ TEST_P(KillDuringWriteTest, LeavesTheOldOrTheNewFileWholeAndNoLeftoverAfterTheNe
   std::uniform_int_distribution<int> delay_ms(0, 150);
   int kills_with_leftover = 0;
   for (int kill_number = 0; kill_number < 20; ++kill_number) {
-    std::string shared_target = target(command, 0).string();
-    std::string arguments[] = {INTERRUPTED_WRITER, command, shared_target, data_dir.string()};
-    char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
-                    arguments[3].data(), nullptr};
+    std::vector<std::string> arguments = writer_launch();
+    arguments.insert(arguments.end(),
+                     {INTERRUPTED_WRITER, command, target(command, 0).string(), data_dir.string()});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
     pid_t writer = 0;
-    int spawned = posix_spawn(&writer, INTERRUPTED_WRITER, &actions, nullptr, argv, environ);
+    int spawned = posix_spawnp(&writer, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ready[1]);
     ASSERT_EQ(spawned, 0);
