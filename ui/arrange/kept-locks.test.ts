@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { arrange } from './arrange';
 import { cropShare } from './photo-fit-cost';
 import { planRects } from './plan';
-import { A4_INNER, arrangeInput, cameraPhotos } from './test-fixtures';
+import { A4_INNER, arrangeInput, cameraPhotos, photo } from './test-fixtures';
 import type { ArrangeInput, ArrangeResult, Rect } from './types';
 
 const cellsOf = (result: ArrangeResult, input: ArrangeInput): Rect[] =>
@@ -60,6 +60,44 @@ describe('locked cells kept with cells shaped like their photos', () => {
       expect(crops.reduce((sum, crop) => sum + crop, 0) / crops.length).toBeLessThan(0.03);
     },
   );
+
+  it('keeps a locked cell after another photo turns, even where no fill of the rest crops little', () => {
+    // Found by sweeping seeds: here every fill of the free parts around the lock crops a cell
+    // past the limit, and the lock used to follow its centre to another cell.
+    const shapes: [number, number][] = [
+      [1200, 900],
+      [900, 1200],
+      [1600, 900],
+      [1000, 1000],
+    ];
+    const photos = Array.from({ length: 14 }, (_, i) => photo(`p${i}`, ...shapes[i % 4]));
+    const page = {
+      inner: { x: 19, y: 19, w: 1462, h: 962 },
+      spacing: 8,
+      cellShapes: 'photo',
+    } as const;
+    const first = arrange(arrangeInput(photos, { ...page, seed: 3 })) as ArrangeResult;
+    const lockedInput = arrangeInput(photos, {
+      ...page,
+      seed: 300,
+      lockedIds: ['p0'],
+      lockedLayout: first,
+    });
+    const locked = arrange(lockedInput) as ArrangeResult;
+    const turned = photos.map((p) =>
+      p.id === 'p8' ? { ...p, width: p.height, height: p.width } : p,
+    );
+    const afterInput = arrangeInput(turned, {
+      ...page,
+      seed: 29,
+      lockedIds: ['p0'],
+      lockedLayout: locked,
+    });
+    const after = arrange(afterInput) as ArrangeResult;
+    const before = cellsOf(locked, lockedInput)[locked.assignment.indexOf('p0')];
+    const now = cellsOf(after, afterInput)[after.assignment.indexOf('p0')];
+    for (const key of ['x', 'y', 'w', 'h'] as const) expect(now[key]).toBeCloseTo(before[key], 4);
+  });
 
   it('leaves the kept layout aside when the page changed its shape', () => {
     const photos = cameraPhotos(20, 3);

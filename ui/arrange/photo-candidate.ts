@@ -41,8 +41,9 @@ const FAIR_FROM = 20;
 const FEWEST_FAIR = 2;
 
 /**
- * The crop of a cell 1.15 × off its photo's shape: no cell of a layout keeping locked cells may
- * go further. Such layouts are tried this many times before the locks follow their centres.
+ * The crop of a cell 1.15 × off its photo's shape: no cell of a layout keeping locked cells
+ * should go further. Such layouts are tried this many times; when none stays within it, the least
+ * cropped is kept, as a lock outweighs a crop.
  */
 const MOST_CROP = 1 - 1 / 1.15;
 const KEPT_TRIES = 6;
@@ -91,6 +92,9 @@ export function photoShapedCandidate(
   const aspects = others.map((photo) => photo.width / photo.height);
   const targets = areaTargets(others.map((photo) => photo.faces.length));
   const bounds = others.map(stretchBounds);
+  // Locked cells that can be kept are kept: when no fill of the free parts stays within the crop
+  // limit, the one with the smallest worst crop is taken rather than moving the locked cells.
+  let leastCropped: { candidate: PhotoShapedCandidate; worstCrop: number } | null = null;
   for (let attempt = 0; attempt < KEPT_TRIES; attempt++) {
     const byShape = attempt % 2 === 1;
     const kept = keptLockLayout(input, others, aspects, targets, bounds, byShape, random);
@@ -101,12 +105,17 @@ export function photoShapedCandidate(
       photo: byId.get(id) as ArrangePhoto,
       cell: cells[slot],
     }));
-    if (placedPhotos.some(({ photo, cell }) => cropShare(photo, cell) >= MOST_CROP)) continue;
+    const worstCrop = Math.max(...placedPhotos.map(({ photo, cell }) => cropShare(photo, cell)));
     const assignment: Assignment = [...kept.ids];
     if (centerpiece !== null) assignment.push(centerpiece.photoId ?? '');
     const cost = photoFitCost(placedPhotos, input, centres, key);
-    return { plan: kept.plan, assignment, score: -cost };
+    const candidate = { plan: kept.plan, assignment, score: -cost };
+    if (worstCrop < MOST_CROP) return candidate;
+    if (leastCropped === null || worstCrop < leastCropped.worstCrop) {
+      leastCropped = { candidate, worstCrop };
+    }
   }
+  if (leastCropped !== null) return leastCropped.candidate;
 
   const partner = colourSort.enabled
     ? (place: number, count: number) => {
