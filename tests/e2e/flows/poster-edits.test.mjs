@@ -142,38 +142,31 @@ test('a locked photo keeps its cell through a shuffle and a turn of another phot
   await app.screenshot('poster-lock-after-turn');
 });
 
-// Skipped: where no part of the plan around the turned photo can take its new shape within 1.15 ×,
-// the turn still falls back to a new arrangement, and whether it must depends on the layout the
-// shuffle before it drew.
-test(
-  'a turn keeps the swaps made by hand and the selection',
-  { skip: 'a turn that no part of the plan can take still rearranges the page' },
-  async () => {
-    // Without locks, no cell is held in place around the turned photo.
-    await app.script('window.tavoluxEditor.doc.layout.lockedIds.splice(0)');
-    const before = await state();
-    const free = before.assignment
-      .map((id, slot) => (id && !before.locked.includes(id) ? slot : -1))
-      .filter((slot) => slot >= 0);
-    const [from, to] = free;
-    const turnAt = free
-      .slice(2)
-      .find((slot) => Math.abs(before.cells[slot].w / before.cells[slot].h - 1) > 0.1);
-    await dragOnScreen(app, await cellPoint(app, from), await cellPoint(app, to));
-    await painted(app);
-    const swapped = await state();
-    assert.equal(swapped.assignment[from], before.assignment[to]);
-    assert.equal(swapped.assignment[to], before.assignment[from]);
+test('a turn keeps the swaps made by hand and the selection', async () => {
+  // Without locks, no cell is held in place around the turned photo.
+  await app.script('window.tavoluxEditor.doc.layout.lockedIds.splice(0)');
+  const before = await state();
+  const free = before.assignment
+    .map((id, slot) => (id && !before.locked.includes(id) ? slot : -1))
+    .filter((slot) => slot >= 0);
+  const [from, to] = free;
+  const turnAt = free
+    .slice(2)
+    .find((slot) => Math.abs(before.cells[slot].w / before.cells[slot].h - 1) > 0.1);
+  await dragOnScreen(app, await cellPoint(app, from), await cellPoint(app, to));
+  await painted(app);
+  const swapped = await state();
+  assert.equal(swapped.assignment[from], before.assignment[to]);
+  assert.equal(swapped.assignment[to], before.assignment[from]);
 
-    await select(turnAt);
-    await turnSelected();
-    const after = await state();
-    assert.deepEqual(after.assignment, swapped.assignment);
-    assert.equal(after.selected, turnAt);
-    assert.ok(after.worstOff < 1.15, `cells stray ${after.worstOff}× from their photos`);
-    await app.screenshot('poster-turn-keeps-swaps');
-  },
-);
+  await select(turnAt);
+  await turnSelected();
+  const after = await state();
+  assert.deepEqual(after.assignment, swapped.assignment);
+  assert.equal(after.selected, turnAt);
+  assert.ok(after.worstOff < 1.15, `cells stray ${after.worstOff}× from their photos`);
+  await app.screenshot('poster-turn-keeps-swaps');
+});
 
 test('an export named without an extension is written in the chosen type under the whole name', async () => {
   const named = join(app.scratch, 'grandma-poster');

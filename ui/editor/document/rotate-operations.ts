@@ -54,7 +54,11 @@ export const turnThumbnail: ThumbnailTurner = async (thumb) => {
   return canvas.toDataURL('image/jpeg', 0.9);
 };
 
-/** Fits the part of the "Match photos" plan around a turned photo to its new shape. */
+/**
+ * Fits the part of the "Match photos" plan around a turned photo to its new shape; every photo
+ * keeps its cell's place. Only where locked cells leave no room for the new shape is the turn
+ * left to a new arrangement, which keeps them.
+ */
 function refitTurnedPhoto(id: string): void {
   const { plan, assignment, lockedIds } = toRaw(doc.layout);
   const refitted =
