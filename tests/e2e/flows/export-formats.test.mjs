@@ -14,6 +14,7 @@ import {
   importAndArrange,
   painted,
   rgbPixels,
+  stagePixels,
 } from './stage-support.mjs';
 
 // 1800 × 1200 px at 150 DPI: 12 × 8 inches, 864 × 576 points.
@@ -118,18 +119,7 @@ test("the exported page shows the stage's cells with the same photos in them", a
   const path = join(app.scratch, 'compare.png');
   assert.deepEqual(await exportTo(path), []);
   await painted(app);
-  const { canvasUrl, cells, backing } = await app.script(`
-    const canvas = document.querySelector('canvas.page');
-    return {
-      canvasUrl: canvas.toDataURL('image/png'),
-      cells: window.tavoluxEditor.documentCells(),
-      backing: [canvas.width, canvas.height],
-    };`);
-  const stage = await rgbPixels(
-    Buffer.from(canvasUrl.slice(canvasUrl.indexOf(',') + 1), 'base64'),
-    backing[0],
-    backing[1],
-  );
+  const { stage, cells, backing } = await stagePixels(app);
   const exported = await rgbPixels(path, backing[0], backing[1]);
   const scale = backing[0] / PAGE.width;
   const seen = cells.map((cell) => cell && cellColours(stage, cell, scale));

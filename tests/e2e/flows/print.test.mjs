@@ -20,6 +20,7 @@ import {
   meanColour,
   painted,
   rgbPixels,
+  stagePixels,
 } from './stage-support.mjs';
 
 const execFile = promisify(execFileCallback);
@@ -100,20 +101,7 @@ test('Print… fitted on one sheet: the PDF shows the page and its photos in the
   assert.ok(Math.abs(box.w / box.h - 210 / 297) < 0.02, JSON.stringify(box));
   assert.ok(box.h > 0.9 * height, JSON.stringify(box));
   await painted(app);
-  const { canvasUrl, cells, page, backing } = await app.script(`
-    const canvas = document.querySelector('canvas.page');
-    const { documentCells, pagePixelSize } = window.tavoluxEditor;
-    return {
-      canvasUrl: canvas.toDataURL('image/png'),
-      cells: documentCells(),
-      page: pagePixelSize(),
-      backing: [canvas.width, canvas.height],
-    };`);
-  const stage = await rgbPixels(
-    Buffer.from(canvasUrl.slice(canvasUrl.indexOf(',') + 1), 'base64'),
-    backing[0],
-    backing[1],
-  );
+  const { stage, cells, page, backing } = await stagePixels(app);
   const stageScale = backing[0] / page.width;
   const sheetScale = box.w / page.width;
   cells.forEach((cell, slot) => {

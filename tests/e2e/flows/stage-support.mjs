@@ -62,6 +62,28 @@ export function meanColour(picture, rect) {
 }
 
 /**
+ * The stage as drawn: its canvas as raw RGB at the canvas's own size (`stage`), that size
+ * (`backing`), the cells and the page's size in page pixels.
+ */
+export async function stagePixels(app) {
+  const { canvasUrl, cells, page, backing } = await app.script(`
+    const canvas = document.querySelector('canvas.page');
+    const { documentCells, pagePixelSize } = window.tavoluxEditor;
+    return {
+      canvasUrl: canvas.toDataURL('image/png'),
+      cells: documentCells(),
+      page: pagePixelSize(),
+      backing: [canvas.width, canvas.height],
+    };`);
+  const stage = await rgbPixels(
+    Buffer.from(canvasUrl.slice(canvasUrl.indexOf(',') + 1), 'base64'),
+    backing[0],
+    backing[1],
+  );
+  return { stage, cells, page, backing };
+}
+
+/**
  * The mean colours of the upper and lower half of a cell's middle (80 % of it, away from the
  * edges and the lines drawn round cells), `scale` picture pixels per page pixel.
  */
